@@ -1,0 +1,18 @@
+#include "tempappfolder.h"
+
+#include <QFile>
+
+TempAppFolder::TempAppFolder() = default;
+
+QByteArray TempAppFolder::readBytes(const QString &name) const
+{
+    QFile file(filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TempAppFolder::writeBytes(const QString &name, const QByteArray &bytes) const
+{
+    QFile file(filePath(name));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
