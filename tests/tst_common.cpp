@@ -1,4 +1,134 @@
+#include "common/fileexists.h"
+#include "common/settingsstore.h"
+#include "common/textfile.h"
+#include "support/tempappfolder.h"
+
+#include <QDir>
 #include <QTest>
-class TestCommon : public QObject { Q_OBJECT };
+
+class TestCommon : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fileExists_data();
+    void fileExists();
+    void baseName_data();
+    void baseName();
+    void readLines_data();
+    void readLines();
+    void writeTextFileEndsLinesWithCrLf();
+    void writeReportsFailure();
+    void settingsEmptyValueWinsOverDefault();
+};
+
+void TestCommon::fileExists_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("ordinary file") << "posts.txt" << true;
+    QTest::newRow("directory") << "folder" << false;
+    QTest::newRow("hidden file") << ".hidden.txt" << false;
+    QTest::newRow("missing") << "missing.txt" << false;
+    QTest::newRow("other letter case") << "POSTS.TXT" << false;
+    QTest::newRow("trailing separator") << "posts.txt/" << false;
+    QTest::newRow("empty path") << "" << false;
+}
+
+void TestCommon::fileExists()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, expected);
+    TempAppFolder temp;
+    temp.writeBytes(QStringLiteral("posts.txt"), "\r\n");
+    temp.writeBytes(QStringLiteral(".hidden.txt"), "\r\n");
+    QVERIFY(QDir(temp.folder().path()).mkdir(QStringLiteral("folder")));
+    QCOMPARE(FileExists(name.isEmpty() ? QString() : temp.filePath(name)), expected);
+}
+
+void TestCommon::baseName_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("absolute") << "/a/b/posts.txt"
+                              << "posts.txt";
+    QTest::newRow("no separator") << "posts.txt"
+                                  << "posts.txt";
+    QTest::newRow("trailing separator") << "/a/b/"
+                                        << "";
+}
+
+void TestCommon::baseName()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QCOMPARE(BaseName(path), expected);
+}
+
+void TestCommon::readLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("allLines");
+    QTest::addColumn<QStringList>("records");
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"}
+                           << QStringList{"a", "b"};
+    QTest::newRow("lone CR") << QByteArray("a\rb") << QStringList{"a", "b"}
+                             << QStringList{"a", "b"};
+    QTest::newRow("lone LF stays in the line")
+        << QByteArray("a\nb\r\nc") << QStringList{"a\nb", "c"} << QStringList{"a\nb", "c"};
+    QTest::newRow("empty and one-space lines")
+        << QByteArray("\r\n \r\na\r\n\r\n  \r\n b \r\n")
+        << QStringList{"", " ", "a", "", "  ", " b "} << QStringList{"a", "  ", " b "};
+    QTest::newRow("only one CR LF") << QByteArray("\r\n") << QStringList{""} << QStringList{};
+    QTest::newRow("empty file") << QByteArray() << QStringList{} << QStringList{};
+    QTest::newRow("UTF-8") << QByteArray("gr\xc3\xbc\xc3\x9f \xf0\x9f\x98\x80\r\n")
+                           << QStringList{u"grüß 😀"_qs} << QStringList{u"grüß 😀"_qs};
+}
+
+void TestCommon::readLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, allLines);
+    QFETCH(QStringList, records);
+    TempAppFolder temp;
+    temp.writeBytes(QStringLiteral("f.txt"), bytes);
+    const TextFileLines lines = ReadTextLines(temp.filePath(QStringLiteral("f.txt")));
+    QVERIFY(lines.ok());
+    QCOMPARE(lines.lines, allLines);
+    QCOMPARE(ReadRecordLines(temp.filePath(QStringLiteral("f.txt"))).lines, records);
+}
+
+void TestCommon::writeTextFileEndsLinesWithCrLf()
+{
+    TempAppFolder temp;
+    QVERIFY(WriteTextFile(temp.filePath(QStringLiteral("f.txt")), {"one", "", "grüß"}).isNull());
+    QCOMPARE(temp.readBytes(QStringLiteral("f.txt")),
+             QByteArray("one\r\n\r\ngr\xc3\xbc\xc3\x9f\r\n"));
+}
+
+void TestCommon::writeReportsFailure()
+{
+    TempAppFolder temp;
+    const QString error =
+        WriteWholeFile(temp.filePath(QStringLiteral("missing/f.txt")), QStringLiteral("x"));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!ReadTextLines(temp.filePath(QStringLiteral("missing/f.txt"))).ok());
+}
+
+void TestCommon::settingsEmptyValueWinsOverDefault()
+{
+    TempAppFolder temp;
+    {
+        SettingsStore settings(temp.settingsPath());
+        QCOMPARE(settings.value("data", "absent", "fallback"), QStringLiteral("fallback"));
+        settings.setValue("data", "empty", QString());
+        settings.setValue("data", "lines", QStringLiteral("a\r\nb|c = d; [e]"));
+        settings.sync();
+    }
+    SettingsStore reread(temp.settingsPath());
+    QCOMPARE(reread.value("data", "empty", "fallback"), QString(""));
+    QCOMPARE(reread.value("data", "lines", ""), QStringLiteral("a\r\nb|c = d; [e]"));
+}
+
 QTEST_GUILESS_MAIN(TestCommon)
 #include "tst_common.moc"

@@ -5,7 +5,10 @@
 
 AppFolder::AppFolder(const QString &path) : m_path(QDir::cleanPath(path)) {}
 
-AppFolder AppFolder::ofExecutable() { return AppFolder(QCoreApplication::applicationDirPath()); }
+AppFolder AppFolder::ofExecutable()
+{
+    return AppFolder(QCoreApplication::applicationDirPath());
+}
 
 QString AppFolder::filePath(const QString &fileName) const
 {

@@ -12,6 +12,5 @@ public:
     enum class Answer { Ok, Cancel, Yes, No };
 
     virtual ~Prompts() = default;
-    virtual Answer show(const QString &text, const QString &title, Icon icon,
-                        Buttons buttons) = 0;
+    virtual Answer show(const QString &text, const QString &title, Icon icon, Buttons buttons) = 0;
 };

@@ -23,9 +23,15 @@ void SettingsStore::setValue(const QString &section, const QString &key, const Q
     m_settings->setValue(SettingsStore::key(section, key), value);
 }
 
-void SettingsStore::sync() { m_settings->sync(); }
+void SettingsStore::sync()
+{
+    m_settings->sync();
+}
 
-QString SettingsStore::fileName() const { return m_settings->fileName(); }
+QString SettingsStore::fileName() const
+{
+    return m_settings->fileName();
+}
 
 QString SettingsStore::key(const QString &section, const QString &key)
 {

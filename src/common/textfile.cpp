@@ -34,9 +34,8 @@ TextFileLines ReadTextLines(const QString &path)
 TextFileLines ReadRecordLines(const QString &path)
 {
     TextFileLines result = ReadTextLines(path);
-    result.lines.removeIf([](const QString &line) {
-        return line.isEmpty() || line == QLatin1String(" ");
-    });
+    result.lines.removeIf(
+        [](const QString &line) { return line.isEmpty() || line == QLatin1String(" "); });
     return result;
 }
 

@@ -1,0 +1,27 @@
+#include "forumsfile.h"
+
+#include "common/textfile.h"
+
+ForumRows ReadForumsFile(const QString &path)
+{
+    const TextFileLines file = ReadRecordLines(path);
+    ForumRows rows;
+    rows.error = file.error;
+    for (const QString &line : file.lines) {
+        const QStringList fields = line.split(QLatin1Char('|'));
+        rows.urls.append(fields.at(0));
+        // A record without a full login still gets one, so every later forum keeps its own.
+        const QString user = fields.value(1);
+        const QString password = fields.value(2);
+        rows.logins.append(user + QLatin1Char('|') + password);
+    }
+    return rows;
+}
+
+QString WriteForumsFile(const QString &path, const QStringList &urls, const QStringList &logins)
+{
+    QString text;
+    for (qsizetype i = 0; i < urls.size(); ++i)
+        text += urls.at(i) + QLatin1Char('|') + logins.value(i) + CrLf + CrLf;
+    return WriteWholeFile(path, text, ForumsFilePermissions);
+}

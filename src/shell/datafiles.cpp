@@ -1,0 +1,30 @@
+#include "datafiles.h"
+
+#include "common/fileexists.h"
+#include "common/textfile.h"
+#include "forums/forumsfile.h"
+
+#include <QDir>
+
+QString DataFileError::message(const QString &action) const
+{
+    return QStringLiteral("The data file %1 could not be %2.\n\n%3")
+        .arg(QDir::toNativeSeparators(path), action, reason);
+}
+
+DataFileError EnsureDataFiles(const AppFolder &folder)
+{
+    const QString names[] = {DataFile::HtmlTemp, DataFile::Messages, DataFile::Posts,
+                             DataFile::Forums, DataFile::Sizes};
+    for (const QString &name : names) {
+        const QString path = folder.filePath(name);
+        if (FileExists(path))
+            continue;
+        const QFileDevice::Permissions permissions =
+            name == DataFile::Forums ? ForumsFilePermissions : QFileDevice::Permissions();
+        const QString error = WriteWholeFile(path, CrLf, permissions);
+        if (!error.isNull())
+            return {path, error};
+    }
+    return {};
+}

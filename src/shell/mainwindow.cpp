@@ -1,0 +1,597 @@
+#include "mainwindow.h"
+
+#include "browser/browsercomponent.h"
+#include "common/prompts.h"
+#include "common/settingsstore.h"
+#include "formatting/convertmessage.h"
+#include "forums/forumsfile.h"
+#include "shell/datafiles.h"
+#include "shell/defaultmessage.h"
+#include "shell/mainwindowlayout.h"
+#include "shell/messageeditor.h"
+#include "shell/statuspanels.h"
+#include "shell/tabstrip.h"
+#include "shell/twips.h"
+#include "watcher/watchedlistfile.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+const QString DataSection = QStringLiteral("data");
+const QString LastMessageKey = QStringLiteral("lastMessage");
+const QString LastSubjectKey = QStringLiteral("lastSubject");
+const QString LastConvertKey = QStringLiteral("lastConvert");
+const QString DefaultSubject = QStringLiteral("Type Subject Here");
+const QString ShowAllCaption = QStringLiteral("Show All");
+const QString NewRepliesCaption = QStringLiteral("New Replies ");
+
+// The last message is stored this long after typing stops, so a crash loses little.
+constexpr int LastMessageDelayMs = 1000;
+
+// The window's designed client area, in twips.
+constexpr double DesignedClientWidth = 11145;
+constexpr double DesignedClientHeight = 8985;
+
+template <typename Widget> Widget *named(Widget *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+QToolButton *pictureButton(const QString &name, const QString &caption, QStyle::StandardPixmap icon,
+                           QWidget *parent)
+{
+    auto *button = named(new QToolButton(parent), name);
+    button->setText(caption);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(false);
+    return button;
+}
+
+QListView *listView(const QString &name, QWidget *parent)
+{
+    auto *view = named(new QListView(parent), name);
+    view->setModel(new QStringListModel(view));
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    return view;
+}
+
+QStringListModel *listModel(const QListView *view)
+{
+    return static_cast<QStringListModel *>(view->model());
+}
+
+QLabel *label(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *result = named(new QLabel(caption, parent), name);
+    result->setTextFormat(Qt::PlainText);
+    return result;
+}
+
+QAction *menuItem(QMenu *menu, QList<QAction *> &items, const QString &arrayName,
+                  const QString &caption)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QStringLiteral("%1(%2)").arg(arrayName).arg(items.size()));
+    items.append(action);
+    return action;
+}
+} // namespace
+
+MainWindow::MainWindow(const MainWindowContext &context) : m_context(context)
+{
+    setObjectName(QStringLiteral("Form1"));
+    applyFont();
+    buildControls();
+    buildMenus();
+    buildStatusBar();
+
+    m_lastMessageTimer.setSingleShot(true);
+    m_lastMessageTimer.setInterval(LastMessageDelayMs);
+    connect(&m_lastMessageTimer, &QTimer::timeout, this, &MainWindow::storeLastMessage);
+
+    const Twips twips = Twips::of(this);
+    setMinimumSize(twips.toPixels(DesignedGeometry::MinimumWidth),
+                   twips.toPixels(DesignedGeometry::MinimumHeight));
+    resize(twips.toPixels(DesignedClientWidth),
+           twips.toPixels(DesignedClientHeight) + menuBar()->sizeHint().height());
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::applyFont()
+{
+    QFont font(QStringLiteral("Verdana"), 8);
+    // Where Verdana is missing the system's sans font stands in.
+    font.setStyleHint(QFont::SansSerif);
+    if (!QFontDatabase::families().contains(QStringLiteral("Verdana")))
+        font.setFamily(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    setFont(font);
+}
+
+void MainWindow::buildControls()
+{
+    auto *central = named(new QWidget(this), QStringLiteral("centralWidget"));
+    setCentralWidget(central);
+    const Twips twips = Twips::of(this);
+
+    cmdMessage = pictureButton(QStringLiteral("cmdMessage"), QStringLiteral("Auto-Insert"),
+                               QStyle::SP_ArrowRight, central);
+    cmdMessage->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    twips.place(cmdMessage, 60, 60, 1600, 800);
+    cmdMessage->setToolTip(QStringLiteral(
+        "Once you are on the page where you can post your message, click here to insert it."));
+
+    Label2 = label(QStringLiteral("Label2"), QStringLiteral("as"), central);
+    twips.place(Label2, 1740, 540, 255, 255);
+
+    cmbConvert = named(new QComboBox(central), QStringLiteral("cmbConvert"));
+    twips.place(cmbConvert, 2100, 480, 1635, 315);
+    cmbConvert->setToolTip(
+        QStringLiteral("Select the format you would like to use when your message is inserted."));
+    Label2->setBuddy(cmbConvert);
+
+    struct PictureButton
+    {
+        QToolButton *&button;
+        const char *name;
+        const char *caption;
+        QStyle::StandardPixmap icon;
+        double left;
+        const char *toolTip;
+    };
+    const PictureButton pictureButtons[] = {
+        {cmdPreview, "cmdPreview", "Preview", QStyle::SP_FileDialogContentsView, 3840,
+         "See a preview of your message in the currently selected format"},
+        {cmdCopy, "cmdCopy", "Copy", QStyle::SP_FileDialogDetailedView, 4680,
+         "Copy your message to the clipboard in the selected format"},
+        {cmdSave, "cmdSave", "Save", QStyle::SP_DialogSaveButton, 5520, "Save the current message"},
+        {cmdLoad, "cmdLoad", "Load", QStyle::SP_DialogOpenButton, 6360, "Load a saved message"},
+        {cmdOptions, "cmdOptions", "Options", QStyle::SP_FileDialogListView, 7200, "Options"},
+    };
+    for (const PictureButton &spec : pictureButtons) {
+        spec.button = pictureButton(QLatin1String(spec.name), QLatin1String(spec.caption),
+                                    spec.icon, central);
+        twips.place(spec.button, spec.left, 60, 800, 800);
+        spec.button->setToolTip(QLatin1String(spec.toolTip));
+    }
+
+    Command1 =
+        pictureButton(QStringLiteral("Command1"), QString(), QStyle::SP_DriveNetIcon, central);
+    Command1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    twips.place(Command1, 8040, 60, 2115, 795);
+    Command1->setToolTip(QStringLiteral("Visit us!"));
+
+    Frame1 =
+        named(new QGroupBox(QStringLiteral("Message Editor"), central), QStringLiteral("Frame1"));
+    twips.place(Frame1, 60, 900, 3735, 4095);
+    buildEditorFrame();
+
+    Frame2 = named(new QGroupBox(QStringLiteral("Browser"), central), QStringLiteral("Frame2"));
+    twips.place(Frame2, 3840, 900, 6375, 7395);
+    buildBrowserFrame();
+
+    TabStrip2 = named(
+        new TabStrip({QStringLiteral("Your Forums"), QStringLiteral("Your Posts")}, true, central),
+        QStringLiteral("TabStrip2"));
+    twips.place(TabStrip2, 60, 5040, 3735, 4815);
+    connect(TabStrip2, &TabStrip::clicked, this, &MainWindow::handleTabStrip2Click);
+
+    // The pages lie over the tab strip's page area.
+    Frame4 = named(new QGroupBox(central), QStringLiteral("Frame4"));
+    Frame4->setFlat(true);
+    twips.place(Frame4, 180, 5460, 3615, 4335);
+    buildForumsPage();
+
+    Frame3 = named(new QGroupBox(central), QStringLiteral("Frame3"));
+    Frame3->setFlat(true);
+    twips.place(Frame3, 180, 5400, 3615, 4335);
+    buildPostsPage();
+    Frame3->hide();
+
+    lstSizes = named(new QStringListModel(this), QStringLiteral("lstSizes"));
+}
+
+void MainWindow::buildEditorFrame()
+{
+    const Twips twips = Twips::of(this);
+    auto *subjectLabel = label(QStringLiteral("lblSubject"), QStringLiteral("&Subject:"), Frame1);
+    twips.place(subjectLabel, 120, 315, 780, 255);
+    txtSubject = named(new QLineEdit(Frame1), QStringLiteral("txtSubject"));
+    twips.place(txtSubject, 900, 300, 1995, 285);
+    subjectLabel->setBuddy(txtSubject);
+    connect(txtSubject, &QLineEdit::textChanged, this, [this](const QString &subject) {
+        m_context.settings->setValue(DataSection, LastSubjectKey, subject);
+    });
+
+    const char *pasteToolTips[] = {
+        "Click within the Subject field on the form you want to paste into, then click here.",
+        "Click within the Username field on the form you want to paste into, then click here.",
+        "Click within the Password field on the form you want to paste into, then click here.",
+        "Click within the message area on the form you want to paste into, then click here."};
+    for (int i = 0; i < 4; ++i) {
+        cmdPaste[i] =
+            named(new QPushButton(QStringLiteral("Paste")), QStringLiteral("cmdPaste(%1)").arg(i));
+        cmdPaste[i]->setToolTip(QLatin1String(pasteToolTips[i]));
+    }
+    cmdPaste[0]->setParent(Frame1);
+    twips.place(cmdPaste[0], 2940, 300, 675, 315);
+
+    auto *messageLabel = label(QStringLiteral("lblMessage"), QStringLiteral("&Message:"), Frame1);
+    twips.place(messageLabel, 120, 660, 1500, 255);
+    txtMessage = named(new MessageEditor(Frame1), QStringLiteral("txtMessage"));
+    twips.place(txtMessage, 120, 900, 3495, 1695);
+    txtMessage->setText(DefaultMessageText);
+    messageLabel->setBuddy(txtMessage);
+
+    cmdPaste[3]->setParent(Frame1);
+    cmdPaste[3]->setText(QStringLiteral("Paste Message"));
+    twips.place(cmdPaste[3], 120, 2640, 3495, 375);
+}
+
+void MainWindow::buildForumsPage()
+{
+    const Twips twips = Twips::of(this);
+    cmdAdd2 = named(new QPushButton(QStringLiteral("Add Current URL"), Frame4),
+                    QStringLiteral("cmdAdd2"));
+    twips.place(cmdAdd2, 60, 240, 1695, 375);
+    cmdAdd2->setToolTip(QStringLiteral("Watch the current URL"));
+    cmdDel2 =
+        named(new QPushButton(QStringLiteral("Remove URL"), Frame4), QStringLiteral("cmdDel2"));
+    twips.place(cmdDel2, 1860, 240, 1695, 375);
+    cmdDel2->setToolTip(QStringLiteral("back"));
+
+    auto *userLabel = label(QStringLiteral("lblUsername"), QStringLiteral("Username:"), Frame4);
+    twips.place(userLabel, 60, 690, 1000, 255);
+    txtUsername = named(new QLineEdit(Frame4), QStringLiteral("txtUsername"));
+    twips.place(txtUsername, 1080, 660, 1755, 315);
+    userLabel->setBuddy(txtUsername);
+    cmdPaste[1]->setParent(Frame4);
+    twips.place(cmdPaste[1], 2880, 660, 675, 315);
+
+    auto *passwordLabel = label(QStringLiteral("lblPassword"), QStringLiteral("Password:"), Frame4);
+    twips.place(passwordLabel, 60, 1035, 1000, 255);
+    txtPassword = named(new QLineEdit(Frame4), QStringLiteral("txtPassword"));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    twips.place(txtPassword, 1080, 1020, 1755, 285);
+    passwordLabel->setBuddy(txtPassword);
+    cmdPaste[2]->setParent(Frame4);
+    twips.place(cmdPaste[2], 2880, 1020, 675, 315);
+
+    // The login boxes wait for a forum to be selected.
+    txtUsername->setEnabled(false);
+    txtPassword->setEnabled(false);
+
+    lstPosts2 = listView(QStringLiteral("lstPosts2"), Frame4);
+    twips.place(lstPosts2, 60, 1380, 3435, 1425);
+    lstLogins = named(new QStringListModel(this), QStringLiteral("lstLogins"));
+}
+
+void MainWindow::buildPostsPage()
+{
+    const Twips twips = Twips::of(this);
+    cmdAdd =
+        named(new QPushButton(QStringLiteral("Watch This Post"), Frame3), QStringLiteral("cmdAdd"));
+    twips.place(cmdAdd, 60, 240, 1695, 495);
+    cmdAdd->setToolTip(QStringLiteral("Watch the current URL"));
+    cmdDel =
+        named(new QPushButton(QStringLiteral("Remove Watch"), Frame3), QStringLiteral("cmdDel"));
+    twips.place(cmdDel, 1800, 240, 1695, 495);
+
+    TabStrip1 = named(new TabStrip({ShowAllCaption, NewRepliesCaption}, false, Frame3),
+                      QStringLiteral("TabStrip1"));
+    twips.place(TabStrip1, 60, 780, 3495, 315);
+    connect(TabStrip1, &TabStrip::clicked, this, &MainWindow::handleTabStrip1Click);
+
+    cmdReplies = named(new QPushButton(QStringLiteral("Check for new replies"), Frame3),
+                       QStringLiteral("cmdReplies"));
+    twips.place(cmdReplies, 60, 1140, 3435, 315);
+    cmdReplies->hide();
+
+    lstPosts = listView(QStringLiteral("lstPosts"), Frame3);
+    twips.place(lstPosts, 60, 1500, 3435, 1620);
+    lstNew = listView(QStringLiteral("lstNew"), Frame3);
+    twips.place(lstNew, 60, 1500, 3435, 1230);
+    lstNew->hide();
+}
+
+void MainWindow::buildBrowserFrame()
+{
+    const Twips twips = Twips::of(this);
+    Label5 = label(QStringLiteral("Label5"), QStringLiteral("URL:"), Frame2);
+    twips.place(Label5, 120, 300, 1215, 315);
+    Text5 = named(new QLineEdit(Frame2), QStringLiteral("Text5"));
+    twips.place(Text5, 540, 240, 4875, 315);
+
+    struct BrowserButton
+    {
+        QPushButton *&button;
+        const char *name;
+        const char *caption;
+        const char *toolTip;
+        QStyle::StandardPixmap icon;
+        double left, top, width, height;
+    };
+    const BrowserButton buttons[] = {
+        {Command3, "Command3", "Go", "browse the entered url", QStyle::SP_CommandLink, 5460, 240,
+         795, 375},
+        {Command4, "Command4", "Back", "back", QStyle::SP_ArrowBack, 540, 600, 855, 435},
+        {Command5, "Command5", "Forward", "forward", QStyle::SP_ArrowForward, 1440, 600, 855, 435},
+        {Command6, "Command6", "Stop", "stop", QStyle::SP_BrowserStop, 2340, 600, 795, 435},
+        {Command7, "Command7", "Refresh", "refresh", QStyle::SP_BrowserReload, 3180, 600, 855, 435},
+    };
+    for (const BrowserButton &spec : buttons) {
+        spec.button =
+            named(new QPushButton(QLatin1String(spec.caption), Frame2), QLatin1String(spec.name));
+        spec.button->setToolTip(QLatin1String(spec.toolTip));
+        spec.button->setIcon(style()->standardIcon(spec.icon));
+        twips.place(spec.button, spec.left, spec.top, spec.width, spec.height);
+    }
+
+    Check1 = named(new QCheckBox(QStringLiteral("No Popups"), Frame2), QStringLiteral("Check1"));
+    Check1->setChecked(true);
+    twips.place(Check1, 4140, 780, 1635, 255);
+
+    WebBrowser1 = new BrowserComponent(m_context.profile, Frame2);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->widget()->setObjectName(QStringLiteral("WebBrowser1View"));
+    twips.place(WebBrowser1->widget(), 120, 1140, 6135, 5595);
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    connect(menuItem(file, fileMenuItem, QStringLiteral("fileMenuItem"),
+                     QStringLiteral("&New Message")),
+            &QAction::triggered, this, &MainWindow::newMessage);
+    menuItem(file, fileMenuItem, QStringLiteral("fileMenuItem"), QStringLiteral("&Save Message"));
+    menuItem(file, fileMenuItem, QStringLiteral("fileMenuItem"), QStringLiteral("&Load Message"));
+    // Exit ends the program through the same steps as closing the window, so nothing is lost.
+    connect(menuItem(file, fileMenuItem, QStringLiteral("fileMenuItem"), QStringLiteral("E&xit")),
+            &QAction::triggered, this, &QWidget::close);
+
+    QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    const QString toolsItems[] = {
+        QStringLiteral("&Preview"),       QStringLiteral("Auto &Insert"),
+        QStringLiteral("&Check Replies"), QStringLiteral("&Options"),
+        QStringLiteral("Paste Message"),  QStringLiteral("Paste Subject"),
+        QStringLiteral("Paste Username"), QStringLiteral("Paste Password")};
+    for (const QString &caption : toolsItems)
+        menuItem(tools, toolsMenuItem, QStringLiteral("toolsMenuItem"), caption);
+    connect(toolsMenuItem[0], &QAction::triggered, this, &MainWindow::PreviewMessage);
+
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    const QString viewItems[] = {QStringLiteral("&Saved Messages"), QStringLiteral("&All posts"),
+                                 QStringLiteral("&Replies"), QStringLiteral("&Templates")};
+    for (const QString &caption : viewItems)
+        menuItem(view, viewMenuItem, QStringLiteral("viewMenuItem"), caption);
+    connect(viewMenuItem[1], &QAction::triggered, this, [this] { TabStrip1->setSelectedIndex(1); });
+    connect(viewMenuItem[2], &QAction::triggered, this, [this] { TabStrip1->setSelectedIndex(2); });
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    menuItem(help, aboutMenuItem, QStringLiteral("aboutMenuItem"), QStringLiteral("View &Help"));
+
+    QMenu *about = menuBar()->addMenu(QStringLiteral("About"));
+    about->setObjectName(QStringLiteral("mnuAbout"));
+    menuItem(about, mnuAboutItem, QStringLiteral("mnuAboutItem"),
+             QStringLiteral("About this software"));
+
+    connect(cmdPreview, &QToolButton::clicked, this, &MainWindow::PreviewMessage);
+    connect(cmdCopy, &QToolButton::clicked, this, &MainWindow::CopyMessage);
+}
+
+void MainWindow::buildStatusBar()
+{
+    StatusBar1 = named(new StatusPanels(this), QStringLiteral("StatusBar1"));
+    setStatusBar(StatusBar1);
+}
+
+bool MainWindow::LoadMainWindow()
+{
+    const BrandInfo &brand = m_context.brand;
+    setWindowIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
+    setWindowTitle(brand.mainWindowTitle());
+    Command1->setText(brand.visitCaption());
+    WebBrowser1->Navigate(brand.firstPage());
+
+    StatusBar1->addPanel();
+    StatusBar1->addPanel();
+
+    const DataFileError created = EnsureDataFiles(m_context.folder);
+    if (created.isError()) {
+        m_context.prompts->show(created.message(QStringLiteral("created")), brand.ProductName,
+                                Prompts::Icon::Critical, Prompts::Buttons::Ok);
+        return false;
+    }
+
+    const auto reportUnreadable = [this](const QString &name, const QString &reason) {
+        const DataFileError error{m_context.folder.filePath(name), reason};
+        m_context.prompts->show(error.message(QStringLiteral("read")), m_context.brand.ProductName,
+                                Prompts::Icon::Critical, Prompts::Buttons::Ok);
+    };
+    const TextFileLines posts = ReadWatchedList(m_context.folder.filePath(DataFile::Posts));
+    if (!posts.ok()) {
+        reportUnreadable(DataFile::Posts, posts.error);
+        return false;
+    }
+    const ForumRows forums = ReadForumsFile(m_context.folder.filePath(DataFile::Forums));
+    if (!forums.error.isNull()) {
+        reportUnreadable(DataFile::Forums, forums.error);
+        return false;
+    }
+    const TextFileLines sizes = ReadWatchedList(m_context.folder.filePath(DataFile::Sizes));
+    if (!sizes.ok()) {
+        reportUnreadable(DataFile::Sizes, sizes.error);
+        return false;
+    }
+    listModel(lstPosts)->setStringList(posts.lines);
+    listModel(lstPosts2)->setStringList(forums.urls);
+    lstLogins->setStringList(forums.logins);
+    lstSizes->setStringList(sizes.lines);
+
+    LoadTemplates(m_templates, *m_context.settings);
+    updateInterface();
+    restoreEditor();
+    applyLayout();
+    return true;
+}
+
+void MainWindow::restoreEditor()
+{
+    SettingsStore &settings = *m_context.settings;
+    const QString lastMessage = settings.value(DataSection, LastMessageKey, QString());
+    txtSubject->setText(settings.value(DataSection, LastSubjectKey, DefaultSubject));
+    if (!lastMessage.isEmpty() && lastMessage != QLatin1String(" "))
+        txtMessage->setText(lastMessage);
+
+    // A stored row that is not a whole number or no longer exists falls back to "text".
+    bool isNumber = false;
+    const int row =
+        settings.value(DataSection, LastConvertKey, QStringLiteral("0")).toShort(&isNumber);
+    cmbConvert->setCurrentIndex(isNumber && row >= 0 && row < cmbConvert->count() ? row : 0);
+
+    connect(txtMessage, &QPlainTextEdit::textChanged, &m_lastMessageTimer,
+            qOverload<>(&QTimer::start));
+}
+
+void MainWindow::updateInterface()
+{
+    cmbConvert->clear();
+    cmbConvert->addItems(m_templates.dialectNames());
+    cmbConvert->setCurrentIndex(0);
+}
+
+QString MainWindow::outgoingMessage() const
+{
+    return OutgoingMessage(txtMessage->text(), cmbConvert->currentText(), m_templates);
+}
+
+void MainWindow::PreviewMessage()
+{
+    m_context.prompts->show(outgoingMessage(), QStringLiteral("message preview"),
+                            Prompts::Icon::None, Prompts::Buttons::Ok);
+}
+
+void MainWindow::CopyMessage()
+{
+    QGuiApplication::clipboard()->setText(outgoingMessage());
+}
+
+void MainWindow::newMessage()
+{
+    txtMessage->clear();
+    txtSubject->clear();
+}
+
+void MainWindow::storeLastMessage()
+{
+    m_context.settings->setValue(DataSection, LastMessageKey, txtMessage->text());
+    m_context.settings->sync();
+}
+
+void MainWindow::handleTabStrip2Click()
+{
+    const bool postsPage = TabStrip2->selectedIndex() == 2;
+    Frame3->setVisible(postsPage);
+    Frame4->setVisible(!postsPage);
+}
+
+void MainWindow::handleTabStrip1Click()
+{
+    const QString caption = TabStrip1->selectedCaption();
+    const bool showAll = caption == ShowAllCaption;
+    if (!showAll && caption != NewRepliesCaption)
+        return;
+    cmdAdd->setVisible(showAll);
+    cmdDel->setVisible(showAll);
+    cmdReplies->setVisible(!showAll);
+    lstPosts->setVisible(showAll);
+    lstNew->setVisible(!showAll);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    UnloadMainWindow();
+    event->accept();
+    Q_EMIT programEndRequested();
+}
+
+void MainWindow::UnloadMainWindow()
+{
+    // Every step runs even when an earlier one failed; a failed write keeps the old file.
+    m_lastMessageTimer.stop();
+    WriteWatchedList(m_context.folder.filePath(DataFile::Posts), listModel(lstPosts)->stringList());
+    WriteForumsFile(m_context.folder.filePath(DataFile::Forums), listModel(lstPosts2)->stringList(),
+                    lstLogins->stringList());
+    WriteWatchedList(m_context.folder.filePath(DataFile::Sizes), lstSizes->stringList());
+    m_context.settings->setValue(DataSection, LastMessageKey, txtMessage->text());
+    m_context.settings->setValue(DataSection, LastConvertKey,
+                                 QString::number(cmbConvert->currentIndex()));
+    m_context.settings->sync();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    applyLayout();
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        applyLayout();
+}
+
+void MainWindow::applyLayout()
+{
+    if (isMinimized() || !Frame1)
+        return;
+    const Twips twips = Twips::of(this);
+    const QSize outer = frameGeometry().size();
+    const MainWindowLayout layout =
+        LayoutMainWindow({twips.fromPixels(outer.width()), twips.fromPixels(outer.height()),
+                          twips.fromPixels(StatusBar1->height())});
+
+    const auto setHeight = [&twips](QWidget *widget, float height) {
+        widget->resize(widget->width(), twips.toPixels(height));
+    };
+    const auto setWidth = [&twips](QWidget *widget, float width) {
+        widget->resize(twips.toPixels(width), widget->height());
+    };
+    setHeight(Frame3, layout.frame3Height);
+    setHeight(Frame4, layout.frame3Height);
+    setHeight(lstPosts, layout.lstPostsHeight);
+    setHeight(lstPosts2, layout.lstPosts2Height);
+    setHeight(lstNew, layout.lstPostsHeight);
+    Frame2->resize(twips.toPixels(layout.frame2Width), twips.toPixels(layout.frame2Height));
+    WebBrowser1->widget()->resize(twips.toPixels(layout.webBrowserWidth),
+                                  twips.toPixels(layout.webBrowserHeight));
+    for (int panel = 0; panel < StatusBar1->panelCount(); ++panel)
+        StatusBar1->setPanelWidth(panel + 1, twips.toPixels(layout.panelWidths[panel]));
+    setWidth(Text5, layout.text5Width);
+    Command3->move(twips.toPixels(layout.command3Left), Command3->y());
+    setWidth(Command1, layout.command1Width);
+    setHeight(TabStrip2, layout.tabStrip2Height);
+}

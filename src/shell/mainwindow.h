@@ -1,0 +1,147 @@
+#pragma once
+
+#include "common/appfolder.h"
+#include "formatting/markuptemplate.h"
+#include "shell/brandinfo.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <array>
+
+class BrowserComponent;
+class MessageEditor;
+class Prompts;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPushButton;
+class QStringListModel;
+class QToolButton;
+class QWebEngineProfile;
+class SettingsStore;
+class StatusPanels;
+class TabStrip;
+
+// What the main window works with, handed in so tests can use a temporary folder,
+// settings file and recorded prompts.
+struct MainWindowContext
+{
+    BrandInfo brand;
+    AppFolder folder;
+    SettingsStore *settings;
+    Prompts *prompts;
+    QWebEngineProfile *profile;
+};
+
+// Form1: the editor, the forum and watched-post lists, the browser pane, menus and status bar.
+class MainWindow final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(const MainWindowContext &context);
+    ~MainWindow() override;
+
+    // Start-up: data files, lists, templates and the restored editor. On a data file that
+    // cannot be created or read it tells the user and returns false.
+    bool LoadMainWindow();
+
+    // Rebuilds the dialect drop-down from the template names and selects "text".
+    void updateInterface();
+
+    // The message as it leaves the program: the editor's text with two line breaks,
+    // converted to the selected dialect.
+    QString outgoingMessage() const;
+
+    void PreviewMessage();
+    void CopyMessage();
+
+Q_SIGNALS:
+    // Shutdown has finished and the program should end.
+    void programEndRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildControls();
+    void buildEditorFrame();
+    void buildForumsPage();
+    void buildPostsPage();
+    void buildBrowserFrame();
+    void buildMenus();
+    void buildStatusBar();
+    void applyFont();
+    void applyLayout();
+    void restoreEditor();
+    void UnloadMainWindow();
+    void newMessage();
+    void storeLastMessage();
+    void handleTabStrip2Click();
+    void handleTabStrip1Click();
+
+    MainWindowContext m_context;
+    TemplateStore m_templates;
+    QTimer m_lastMessageTimer;
+    bool m_unloaded = false;
+
+    // Controls, named as the window's designer named them.
+    QToolButton *cmdMessage = nullptr;
+    QLabel *Label2 = nullptr;
+    QComboBox *cmbConvert = nullptr;
+    QToolButton *cmdPreview = nullptr;
+    QToolButton *cmdCopy = nullptr;
+    QToolButton *cmdSave = nullptr;
+    QToolButton *cmdLoad = nullptr;
+    QToolButton *cmdOptions = nullptr;
+    QToolButton *Command1 = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    TabStrip *TabStrip2 = nullptr;
+    QGroupBox *Frame3 = nullptr;
+    QGroupBox *Frame4 = nullptr;
+    StatusPanels *StatusBar1 = nullptr;
+
+    QLineEdit *txtSubject = nullptr;
+    MessageEditor *txtMessage = nullptr;
+    std::array<QPushButton *, 4> cmdPaste{};
+
+    QPushButton *cmdAdd2 = nullptr;
+    QPushButton *cmdDel2 = nullptr;
+    QLineEdit *txtUsername = nullptr;
+    QLineEdit *txtPassword = nullptr;
+    QListView *lstPosts2 = nullptr;
+    QStringListModel *lstLogins = nullptr;
+
+    QPushButton *cmdAdd = nullptr;
+    QPushButton *cmdDel = nullptr;
+    TabStrip *TabStrip1 = nullptr;
+    QPushButton *cmdReplies = nullptr;
+    QListView *lstPosts = nullptr;
+    QListView *lstNew = nullptr;
+    QStringListModel *lstSizes = nullptr;
+
+    QLabel *Label5 = nullptr;
+    QLineEdit *Text5 = nullptr;
+    QPushButton *Command3 = nullptr;
+    QPushButton *Command4 = nullptr;
+    QPushButton *Command5 = nullptr;
+    QPushButton *Command6 = nullptr;
+    QPushButton *Command7 = nullptr;
+    QCheckBox *Check1 = nullptr;
+    BrowserComponent *WebBrowser1 = nullptr;
+
+    QList<QAction *> fileMenuItem;
+    QList<QAction *> toolsMenuItem;
+    QList<QAction *> viewMenuItem;
+    QList<QAction *> aboutMenuItem;
+    QList<QAction *> mnuAboutItem;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "common/prompts.h"
+
+class QWidget;
+
+// Shows prompts as modal message boxes over a parent window.
+class MessageBoxPrompts final : public Prompts
+{
+public:
+    explicit MessageBoxPrompts(QWidget *parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget *parent) { m_parent = parent; }
+
+    Answer show(const QString &text, const QString &title, Icon icon, Buttons buttons) override;
+
+private:
+    QWidget *m_parent;
+};

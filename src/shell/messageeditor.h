@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+// The multi-line message box. Its text uses CR LF line breaks, as the message travels
+// into files, settings and web pages; every other character is kept as typed.
+class MessageEditor final : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit MessageEditor(QWidget *parent = nullptr);
+
+    QString text() const;
+    // CR LF, a lone CR and a lone LF each start a new line.
+    void setText(const QString &text);
+};

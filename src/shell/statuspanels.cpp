@@ -1,0 +1,40 @@
+#include "statuspanels.h"
+
+#include <QLabel>
+
+StatusPanels::StatusPanels(QWidget *parent) : QStatusBar(parent)
+{
+    setSizeGripEnabled(false);
+    addPanel();
+}
+
+void StatusPanels::addPanel()
+{
+    auto *panel = new QLabel(this);
+    panel->setObjectName(QStringLiteral("Panel(%1)").arg(m_panels.size() + 1));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setTextFormat(Qt::PlainText);
+    m_panels.append(panel);
+    addWidget(panel);
+}
+
+QString StatusPanels::panelText(int panel) const
+{
+    return m_panels.at(panel - 1)->text();
+}
+
+void StatusPanels::setPanelText(int panel, const QString &text)
+{
+    m_panels.at(panel - 1)->setText(text);
+}
+
+int StatusPanels::panelWidth(int panel) const
+{
+    return m_panels.at(panel - 1)->width();
+}
+
+void StatusPanels::setPanelWidth(int panel, int pixels)
+{
+    m_panels.at(panel - 1)->setFixedWidth(pixels);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+// Converts the designed positions and sizes, kept in twips, to pixels of a screen.
+class Twips final
+{
+public:
+    explicit Twips(int logicalDpi) : m_dpi(logicalDpi) {}
+    static Twips of(const QWidget *widget);
+
+    int toPixels(double twips) const;
+    float fromPixels(int pixels) const;
+    QRect rect(double left, double top, double width, double height) const;
+    // Places a widget at its designed position and size within its parent.
+    void place(QWidget *widget, double left, double top, double width, double height) const;
+
+private:
+    int m_dpi;
+};
