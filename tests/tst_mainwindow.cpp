@@ -1,0 +1,433 @@
+#include "browser/browsercomponent.h"
+#include "browser/browserprofile.h"
+#include "common/settingsstore.h"
+#include "shell/defaultmessage.h"
+#include "shell/mainwindow.h"
+#include "shell/mainwindowlayout.h"
+#include "shell/messageeditor.h"
+#include "shell/statuspanels.h"
+#include "shell/tabstrip.h"
+#include "shell/twips.h"
+#include "support/localhttpserver.h"
+#include "support/recordingprompts.h"
+#include "support/tempappfolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStringListModel>
+#include <QTest>
+#include <QToolButton>
+#include <QWebEngineProfile>
+
+#include <memory>
+#include <optional>
+
+// One main window on a fresh data folder and settings file, with its browser pointed at a
+// local server.
+class MainWindowFixture
+{
+public:
+    MainWindowFixture(QWebEngineProfile *profile, quint16 port,
+                      const QString &productName = QStringLiteral("Kelvadin"))
+        : settings(temp.settingsPath())
+    {
+        brand.ProductName = productName;
+        brand.CompanyName = QStringLiteral("Kelvadin Software");
+        brand.WebSite = QStringLiteral("127.0.0.1:%1").arg(port);
+        m_profile = profile;
+    }
+
+    MainWindow &create()
+    {
+        window = std::make_unique<MainWindow>(
+            MainWindowContext{brand, temp.folder(), &settings, &prompts, m_profile});
+        return *window;
+    }
+
+    template <typename T> T *control(const QString &name) const
+    {
+        return window->findChild<T *>(name);
+    }
+    QStringList rows(const QString &listName) const
+    {
+        if (auto *view = control<QListView>(listName))
+            return static_cast<QStringListModel *>(view->model())->stringList();
+        return control<QStringListModel>(listName)->stringList();
+    }
+    QAction *menuItem(const QString &name) const { return control<QAction>(name); }
+
+    TempAppFolder temp;
+    SettingsStore settings;
+    RecordingPrompts prompts;
+    BrandInfo brand;
+    std::unique_ptr<MainWindow> window;
+
+private:
+    QWebEngineProfile *m_profile = nullptr;
+};
+
+// The forum list holds passwords.
+bool onlyOwnerMayRead(const QString &path)
+{
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions permissions = QFile::permissions(path);
+    return (permissions & others) == 0 && (permissions & QFile::ReadOwner);
+}
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void firstStartInEmptyFolder();
+    void settingsAtStartUp_data();
+    void settingsAtStartUp();
+    void brandDecidesVisitButtonAndFirstPage_data();
+    void brandDecidesVisitButtonAndFirstPage();
+    void shutdownWritesListsAndSettings_data();
+    void shutdownWritesListsAndSettings();
+    void lastMessageIsStoredSoonAfterTypingStops();
+    void dataFileThatCannotBeCreatedStopsStartUp();
+    void newMessageEmptiesMessageAndSubject();
+    void tabStripsSwitchPages();
+    void layoutFollowsResizeButNotWhileMinimized();
+    void previewAndCopyShowConvertedMessage_data();
+    void previewAndCopyShowConvertedMessage();
+
+private:
+    std::unique_ptr<TempAppFolder> m_profileFolder;
+    QWebEngineProfile *m_profile = nullptr;
+    LocalHttpServer m_server;
+};
+
+void TestMainWindow::initTestCase()
+{
+    QVERIFY(m_server.listen());
+    m_server.setResponse(
+        "/", LocalHttpServer::html("<html><title>Home</title><body>home</body></html>"));
+    m_server.setResponse(
+        "/software/welcome.html",
+        LocalHttpServer::html("<html><title>Welcome</title><body>hi</body></html>"));
+    m_profileFolder = std::make_unique<TempAppFolder>();
+    m_profile = CreateBrowserProfile(m_profileFolder->folder(), this);
+}
+
+void TestMainWindow::cleanupTestCase()
+{
+    delete m_profile;
+    m_profile = nullptr;
+}
+
+void TestMainWindow::firstStartInEmptyFolder()
+{
+    MainWindowFixture f(m_profile, m_server.port());
+    MainWindow &window = f.create();
+    QVERIFY(window.LoadMainWindow());
+
+    for (const char *name :
+         {"htmltemp.txt", "messages.txt", "posts.txt", "posts2.txt", "sizes.txt"})
+        QCOMPARE(f.temp.readBytes(QLatin1String(name)), QByteArray("\r\n"));
+    QVERIFY(onlyOwnerMayRead(f.temp.filePath("posts2.txt")));
+    for (const char *list : {"lstPosts", "lstPosts2", "lstLogins", "lstSizes", "lstNew"})
+        QVERIFY2(f.rows(QLatin1String(list)).isEmpty(), list);
+
+    QCOMPARE(f.control<QLineEdit>("txtSubject")->text(), QStringLiteral("Type Subject Here"));
+    const QString message = f.control<MessageEditor>("txtMessage")->text();
+    QCOMPARE(message.size(), 332);
+    QCOMPARE(message, DefaultMessageText);
+    QVERIFY(message.startsWith("Type your first message here.  \r\n\r\nUse plain-text"));
+
+    auto *convert = f.control<QComboBox>("cmbConvert");
+    QStringList rows;
+    for (int i = 0; i < convert->count(); ++i)
+        rows << convert->itemText(i);
+    QCOMPARE(rows, (QStringList{"text", "html", "ubb", "ezboard"}));
+    QCOMPARE(convert->currentIndex(), 0);
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("Kelvadin by Kelvadin Software"));
+    QCOMPARE(f.control<StatusPanels>("StatusBar1")->panelCount(), 3);
+    QVERIFY(f.control<QGroupBox>("Frame4")->isVisibleTo(&window));
+    QVERIFY(!f.control<QGroupBox>("Frame3")->isVisibleTo(&window));
+    QVERIFY(f.prompts.calls().isEmpty());
+}
+
+void TestMainWindow::settingsAtStartUp_data()
+{
+    QTest::addColumn<QStringList>("stored"); // key=value pairs of section "data"
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<int>("convertRow");
+
+    const QString dflt = DefaultMessageText;
+    const QString subject = QStringLiteral("Type Subject Here");
+    QTest::newRow("lastMessage a single blank")
+        << QStringList{"lastMessage= "} << dflt << subject << 0;
+    QTest::newRow("lastMessage empty") << QStringList{"lastMessage="} << dflt << subject << 0;
+    QTest::newRow("lastMessage stored") << QStringList{"lastMessage=Hi \u00a0there\r\n\r\nbye "}
+                                        << "Hi \u00a0there\r\n\r\nbye " << subject << 0;
+    QTest::newRow("lastSubject stored empty") << QStringList{"lastSubject="} << dflt << "" << 0;
+    QTest::newRow("lastSubject stored")
+        << QStringList{"lastSubject=Re: hi"} << dflt << "Re: hi" << 0;
+    QTest::newRow("lastConvert in range") << QStringList{"lastConvert=3"} << dflt << subject << 3;
+    QTest::newRow("lastConvert beyond the last row")
+        << QStringList{"lastConvert=4"} << dflt << subject << 0;
+    QTest::newRow("lastConvert row of a custom template")
+        << QStringList{"lastConvert=4", "cust02Name=bb"} << dflt << subject << 4;
+    QTest::newRow("lastConvert not a number")
+        << QStringList{"lastConvert=two"} << dflt << subject << 0;
+    QTest::newRow("lastConvert nothing selected")
+        << QStringList{"lastConvert=-1"} << dflt << subject << 0;
+    QTest::newRow("lastConvert beyond 16 bits")
+        << QStringList{"lastConvert=65538"} << dflt << subject << 0;
+}
+
+void TestMainWindow::settingsAtStartUp()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QString, message);
+    QFETCH(QString, subject);
+    QFETCH(int, convertRow);
+
+    MainWindowFixture f(m_profile, m_server.port());
+    for (const QString &pair : stored) {
+        const qsizetype eq = pair.indexOf('=');
+        f.settings.setValue("data", pair.left(eq), pair.mid(eq + 1));
+    }
+    QVERIFY(f.create().LoadMainWindow());
+    QCOMPARE(f.control<MessageEditor>("txtMessage")->text(), message);
+    QCOMPARE(f.control<QLineEdit>("txtSubject")->text(), subject);
+    QCOMPARE(f.control<QComboBox>("cmbConvert")->currentIndex(), convertRow);
+    QCOMPARE(f.settings.value("data", "lastSubject", "absent"), subject);
+}
+
+void TestMainWindow::brandDecidesVisitButtonAndFirstPage_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("path");
+    const QString visit = QStringLiteral("Visit 127.0.0.1:%1").arg(m_server.port());
+    QTest::newRow("own brand") << "Kelvadin" << visit << "/";
+    QTest::newRow("advertising brand") << "Quentaro"
+                                       << "Advertise Here"
+                                       << "/software/welcome.html";
+    QTest::newRow("brand test is case-sensitive") << "quentaro" << visit << "/";
+}
+
+void TestMainWindow::brandDecidesVisitButtonAndFirstPage()
+{
+    QFETCH(QString, product);
+    QFETCH(QString, caption);
+    QFETCH(QString, path);
+
+    MainWindowFixture f(m_profile, m_server.port(), product);
+    MainWindow &window = f.create();
+    auto *browser = f.control<BrowserComponent>("WebBrowser1");
+    QSignalSpy completed(browser, &BrowserComponent::DownloadComplete);
+    QVERIFY(window.LoadMainWindow());
+    QCOMPARE(f.control<QToolButton>("Command1")->text(), caption);
+    QVERIFY(completed.wait(20000));
+    QCOMPARE(browser->LocationURL(), m_server.url(path).toString());
+}
+
+void TestMainWindow::shutdownWritesListsAndSettings_data()
+{
+    QTest::addColumn<bool>("viaExitMenu");
+    QTest::newRow("close box") << false;
+    QTest::newRow("File, Exit") << true;
+}
+
+void TestMainWindow::shutdownWritesListsAndSettings()
+{
+    QFETCH(bool, viaExitMenu);
+    MainWindowFixture f(m_profile, m_server.port());
+    f.temp.writeBytes("posts.txt", "http://a.example/1\r\n\r\n \r\nhttp://a.example/2\r\n\r\n");
+    f.temp.writeBytes("sizes.txt", "100\r\n\r\n200\r\n\r\n");
+    f.temp.writeBytes("posts2.txt", "http://f.example|me|pw\r\n\r\nhttp://g.example|only\r\n");
+    MainWindow &window = f.create();
+    QVERIFY(window.LoadMainWindow());
+    QCOMPARE(f.rows("lstPosts"), (QStringList{"http://a.example/1", "http://a.example/2"}));
+    QCOMPARE(f.rows("lstLogins"), (QStringList{"me|pw", "only|"}));
+
+    auto *posts = static_cast<QStringListModel *>(f.control<QListView>("lstPosts")->model());
+    posts->setStringList({"http://a.example/2"});
+    f.control<QStringListModel>("lstSizes")->setStringList({"200"});
+    f.control<MessageEditor>("txtMessage")->setText("line one\r\nline two");
+    f.control<QComboBox>("cmbConvert")->setCurrentIndex(2);
+
+    window.show();
+    QSignalSpy ended(&window, &MainWindow::programEndRequested);
+    if (viaExitMenu)
+        f.menuItem("fileMenuItem(3)")->trigger();
+    else
+        window.close();
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!window.isVisible());
+
+    QCOMPARE(f.temp.readBytes("posts.txt"), QByteArray("http://a.example/2\r\n\r\n"));
+    QCOMPARE(f.temp.readBytes("sizes.txt"), QByteArray("200\r\n\r\n"));
+    QCOMPARE(f.temp.readBytes("posts2.txt"),
+             QByteArray("http://f.example|me|pw\r\n\r\nhttp://g.example|only|\r\n\r\n"));
+    QVERIFY(onlyOwnerMayRead(f.temp.filePath("posts2.txt")));
+    SettingsStore reread(f.temp.settingsPath());
+    QCOMPARE(reread.value("data", "lastMessage", "absent"), QStringLiteral("line one\r\nline two"));
+    QCOMPARE(reread.value("data", "lastConvert", "absent"), QStringLiteral("2"));
+}
+
+void TestMainWindow::lastMessageIsStoredSoonAfterTypingStops()
+{
+    MainWindowFixture f(m_profile, m_server.port());
+    MainWindow &window = f.create();
+    QVERIFY(window.LoadMainWindow());
+    auto *message = f.control<MessageEditor>("txtMessage");
+    message->setText(QString());
+    QTest::keyClicks(message, "draft");
+    QTest::keyClick(message, Qt::Key_Return);
+    QTest::keyClicks(message, "more");
+    QTRY_COMPARE_WITH_TIMEOUT(SettingsStore(f.temp.settingsPath()).value("data", "lastMessage", ""),
+                              QStringLiteral("draft\r\nmore"), 10000);
+}
+
+void TestMainWindow::dataFileThatCannotBeCreatedStopsStartUp()
+{
+    MainWindowFixture f(m_profile, m_server.port());
+    QVERIFY(QDir(f.temp.folder().path()).mkdir("posts.txt"));
+    QVERIFY(!f.create().LoadMainWindow());
+    QCOMPARE(f.prompts.calls().size(), 1);
+    const RecordingPrompts::Call &call = f.prompts.calls().first();
+    QVERIFY2(call.text.contains(f.temp.filePath("posts.txt")), qPrintable(call.text));
+    QVERIFY2(call.text.contains("could not be created"), qPrintable(call.text));
+    QCOMPARE(call.title, QStringLiteral("Kelvadin"));
+    QCOMPARE(call.icon, Prompts::Icon::Critical);
+    // Files before the failing one were made; none after it.
+    QVERIFY(QFile::exists(f.temp.filePath("messages.txt")));
+    QVERIFY(!QFile::exists(f.temp.filePath("sizes.txt")));
+}
+
+void TestMainWindow::newMessageEmptiesMessageAndSubject()
+{
+    MainWindowFixture f(m_profile, m_server.port());
+    QVERIFY(f.create().LoadMainWindow());
+    f.menuItem("fileMenuItem(0)")->trigger();
+    QCOMPARE(f.control<MessageEditor>("txtMessage")->text(), QString());
+    QCOMPARE(f.control<QLineEdit>("txtSubject")->text(), QString());
+    QCOMPARE(f.settings.value("data", "lastSubject", "absent"), QString());
+}
+
+void TestMainWindow::tabStripsSwitchPages()
+{
+    MainWindowFixture f(m_profile, m_server.port());
+    MainWindow &window = f.create();
+    QVERIFY(window.LoadMainWindow());
+    window.show();
+    auto visible = [&](const char *name) {
+        return f.control<QWidget>(name)->isVisible();
+    };
+
+    auto *pages = f.control<TabStrip>("TabStrip2");
+    pages->setSelectedIndex(2);
+    QVERIFY(visible("Frame3"));
+    QVERIFY(!visible("Frame4"));
+
+    QVERIFY(visible("lstPosts") && visible("cmdAdd") && visible("cmdDel"));
+    QVERIFY(!visible("lstNew") && !visible("cmdReplies"));
+    f.menuItem("viewMenuItem(2)")->trigger();
+    QCOMPARE(f.control<TabStrip>("TabStrip1")->selectedIndex(), 2);
+    QVERIFY(visible("lstNew") && visible("cmdReplies"));
+    QVERIFY(!visible("lstPosts") && !visible("cmdAdd") && !visible("cmdDel"));
+    f.menuItem("viewMenuItem(1)")->trigger();
+    QVERIFY(visible("lstPosts") && !visible("lstNew"));
+
+    pages->setSelectedIndex(1);
+    QVERIFY(!visible("Frame3"));
+    QVERIFY(visible("Frame4"));
+}
+
+void TestMainWindow::layoutFollowsResizeButNotWhileMinimized()
+{
+    MainWindowFixture f(m_profile, m_server.port());
+    MainWindow &window = f.create();
+    QVERIFY(window.LoadMainWindow());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const Twips twips = Twips::of(&window);
+    auto *frame2 = f.control<QGroupBox>("Frame2");
+
+    window.resize(twips.toPixels(20000), twips.toPixels(15000));
+    QTRY_COMPARE(window.width(), twips.toPixels(20000));
+    const auto expected =
+        LayoutMainWindow({twips.fromPixels(window.frameGeometry().width()),
+                          twips.fromPixels(window.frameGeometry().height()),
+                          twips.fromPixels(f.control<StatusPanels>("StatusBar1")->height())});
+    QCOMPARE(frame2->width(), twips.toPixels(expected.frame2Width));
+    QCOMPARE(frame2->height(), twips.toPixels(expected.frame2Height));
+    QCOMPARE(f.control<QListView>("lstPosts2")->height(), twips.toPixels(expected.lstPosts2Height));
+    QCOMPARE(f.control<QToolButton>("Command1")->width(), twips.toPixels(expected.command1Width));
+    QCOMPARE(f.control<QPushButton>("Command3")->x(), twips.toPixels(expected.command3Left));
+    QCOMPARE(f.control<QGroupBox>("Frame1")->geometry(), twips.rect(60, 900, 3735, 4095));
+
+    // The window cannot be made smaller than its minimum.
+    window.resize(10, 10);
+    QVERIFY(window.width() >= twips.toPixels(7000));
+    QVERIFY(window.height() >= twips.toPixels(5000));
+
+    const QRect before = frame2->geometry();
+    window.setWindowState(Qt::WindowMinimized);
+    window.resize(twips.toPixels(25000), twips.toPixels(18000));
+    QCOMPARE(frame2->geometry(), before);
+}
+
+void TestMainWindow::previewAndCopyShowConvertedMessage_data()
+{
+    QTest::addColumn<int>("dialectRow");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("text") << 0 << "hi"
+                          << "hi\r\n\r\n";
+    QTest::newRow("html") << 1 << "see http://a.example"
+                          << "see <a href='http://a.example'>http://a.example</a>\n\r\n";
+    QTest::newRow("empty message") << 1 << ""
+                                   << "\r\n\r\n";
+}
+
+void TestMainWindow::previewAndCopyShowConvertedMessage()
+{
+    QFETCH(int, dialectRow);
+    QFETCH(QString, message);
+    QFETCH(QString, expected);
+
+    MainWindowFixture f(m_profile, m_server.port());
+    QVERIFY(f.create().LoadMainWindow());
+    f.control<QComboBox>("cmbConvert")->setCurrentIndex(dialectRow);
+    f.control<MessageEditor>("txtMessage")->setText(message);
+
+    QApplication::clipboard()->setText("sentinel");
+    f.control<QToolButton>("cmdPreview")->click();
+    QCOMPARE(f.prompts.calls().size(), 1);
+    QCOMPARE(f.prompts.calls().at(0).text, expected);
+    QCOMPARE(f.prompts.calls().at(0).title, QStringLiteral("message preview"));
+    QCOMPARE(f.prompts.calls().at(0).buttons, Prompts::Buttons::Ok);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("sentinel"));
+
+    f.control<QToolButton>("cmdCopy")->click();
+    QCOMPARE(QApplication::clipboard()->text(), expected);
+    QCOMPARE(f.prompts.calls().size(), 1);
+
+    f.menuItem("toolsMenuItem(0)")->trigger();
+    QCOMPARE(f.prompts.calls().size(), 2);
+    QCOMPARE(f.prompts.calls().at(1).text, expected);
+    QCOMPARE(f.control<MessageEditor>("txtMessage")->text(), message);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
