@@ -157,8 +157,8 @@ void TestMainWindow::firstStartInEmptyFolder()
 
     QCOMPARE(window.windowTitle(), QStringLiteral("Kelvadin by Kelvadin Software"));
     QCOMPARE(f.control<StatusPanels>("StatusBar1")->panelCount(), 3);
-    QVERIFY(f.control<QGroupBox>("Frame4")->isVisibleTo(&window));
-    QVERIFY(!f.control<QGroupBox>("Frame3")->isVisibleTo(&window));
+    QVERIFY(f.control<QFrame>("Frame4")->isVisibleTo(&window));
+    QVERIFY(!f.control<QFrame>("Frame3")->isVisibleTo(&window));
     QVERIFY(f.prompts.calls().isEmpty());
 }
 

@@ -43,6 +43,9 @@ const QString NewRepliesCaption = QStringLiteral("New Replies ");
 // The last message is stored this long after typing stops, so a crash loses little.
 constexpr int LastMessageDelayMs = 1000;
 
+// Small enough that the captions fit beside the pictures on the browser buttons.
+constexpr QSize BrowserButtonIconSize(12, 12);
+
 // The window's designed client area, in twips.
 constexpr double DesignedClientWidth = 11145;
 constexpr double DesignedClientHeight = 8985;
@@ -195,13 +198,11 @@ void MainWindow::buildControls()
     connect(TabStrip2, &TabStrip::clicked, this, &MainWindow::handleTabStrip2Click);
 
     // The pages lie over the tab strip's page area.
-    Frame4 = named(new QGroupBox(central), QStringLiteral("Frame4"));
-    Frame4->setFlat(true);
+    Frame4 = named(new QFrame(central), QStringLiteral("Frame4"));
     twips.place(Frame4, 180, 5460, 3615, 4335);
     buildForumsPage();
 
-    Frame3 = named(new QGroupBox(central), QStringLiteral("Frame3"));
-    Frame3->setFlat(true);
+    Frame3 = named(new QFrame(central), QStringLiteral("Frame3"));
     twips.place(Frame3, 180, 5400, 3615, 4335);
     buildPostsPage();
     Frame3->hide();
@@ -342,6 +343,7 @@ void MainWindow::buildBrowserFrame()
             named(new QPushButton(QLatin1String(spec.caption), Frame2), QLatin1String(spec.name));
         spec.button->setToolTip(QLatin1String(spec.toolTip));
         spec.button->setIcon(style()->standardIcon(spec.icon));
+        spec.button->setIconSize(BrowserButtonIconSize);
         twips.place(spec.button, spec.left, spec.top, spec.width, spec.height);
     }
 

@@ -15,6 +15,7 @@ class Prompts;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -106,8 +107,8 @@ private:
     QGroupBox *Frame1 = nullptr;
     QGroupBox *Frame2 = nullptr;
     TabStrip *TabStrip2 = nullptr;
-    QGroupBox *Frame3 = nullptr;
-    QGroupBox *Frame4 = nullptr;
+    QFrame *Frame3 = nullptr;
+    QFrame *Frame4 = nullptr;
     StatusPanels *StatusBar1 = nullptr;
 
     QLineEdit *txtSubject = nullptr;
