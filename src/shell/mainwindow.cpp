@@ -22,6 +22,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -412,7 +413,7 @@ void MainWindow::buildStatusBar()
 bool MainWindow::LoadMainWindow()
 {
     const BrandInfo &brand = m_context.brand;
-    setWindowIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
+    setWindowIcon(QIcon(QStringLiteral(":/kelvadin.png")));
     setWindowTitle(brand.mainWindowTitle());
     Command1->setText(brand.visitCaption());
     WebBrowser1->Navigate(brand.firstPage());
