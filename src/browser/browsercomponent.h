@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
+class QJsonArray;
+class QVariant;
 class QWebEngineProfile;
 class QWebEngineView;
 class QWidget;
@@ -57,5 +60,10 @@ Q_SIGNALS:
 
 private:
     class Page;
-    QWebEngineView *m_view;
+    void runScript(const QString &function, const QJsonArray &arguments,
+                   std::function<void(const QVariant &)> done);
+
+    // A pointer that clears itself, because the view may be deleted with the widget it was
+    // placed in before this object goes.
+    QPointer<QWebEngineView> m_view;
 };

@@ -1,0 +1,23 @@
+#include "popupwindow.h"
+
+#include <QWebEnginePage>
+
+PopupWindow::PopupWindow(QWebEngineProfile *profile, QWidget *owner)
+    : QWebEngineView(profile, owner)
+{
+    // A separate top-level window, but owned by the window that opened it.
+    setWindowFlag(Qt::Window);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(800, 600);
+    connect(page(), &QWebEnginePage::titleChanged, this, &QWidget::setWindowTitle);
+    connect(page(), &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
+    connect(page(), &QWebEnginePage::geometryChangeRequested, this,
+            [this](const QRect &geometry) { setGeometry(geometry); });
+}
+
+QWebEngineView *PopupWindow::createWindow(QWebEnginePage::WebWindowType)
+{
+    auto *popup = new PopupWindow(page()->profile(), window());
+    popup->show();
+    return popup;
+}
