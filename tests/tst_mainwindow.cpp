@@ -22,6 +22,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QStringListModel>
 #include <QTest>
 #include <QToolButton>
@@ -87,6 +88,9 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
+public:
+    explicit TestMainWindow(const AppFolder &profileFolder) : m_profileFolder(profileFolder) {}
+
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
@@ -106,7 +110,7 @@ private Q_SLOTS:
     void previewAndCopyShowConvertedMessage();
 
 private:
-    std::unique_ptr<TempAppFolder> m_profileFolder;
+    AppFolder m_profileFolder;
     QWebEngineProfile *m_profile = nullptr;
     LocalHttpServer m_server;
 };
@@ -119,8 +123,9 @@ void TestMainWindow::initTestCase()
     m_server.setResponse(
         "/software/welcome.html",
         LocalHttpServer::html("<html><title>Welcome</title><body>hi</body></html>"));
-    m_profileFolder = std::make_unique<TempAppFolder>();
-    m_profile = CreateBrowserProfile(m_profileFolder->folder(), this);
+    // Keeps the engine's files out of the user's own folders.
+    QStandardPaths::setTestModeEnabled(true);
+    m_profile = CreateBrowserProfile(m_profileFolder, this);
 }
 
 void TestMainWindow::cleanupTestCase()
@@ -429,5 +434,16 @@ void TestMainWindow::previewAndCopyShowConvertedMessage()
     QCOMPARE(f.control<MessageEditor>("txtMessage")->text(), message);
 }
 
-QTEST_MAIN(TestMainWindow)
+int main(int argc, char *argv[])
+{
+    // The profile's folder outlives the application: the engine finishes writing a profile's
+    // files only when it shuts down with the application.
+    const TempAppFolder profileFolder;
+    QApplication app(argc, argv);
+    if (!profileFolder.isValid())
+        return 1;
+    TestMainWindow test(profileFolder.folder());
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_mainwindow.moc"
