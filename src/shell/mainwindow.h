@@ -20,7 +20,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListView;
-class QMenu;
 class QPushButton;
 class QStringListModel;
 class QToolButton;
@@ -92,7 +91,6 @@ private:
     MainWindowContext m_context;
     TemplateStore m_templates;
     QTimer m_lastMessageTimer;
-    bool m_unloaded = false;
 
     // Controls, named as the window's designer named them.
     QToolButton *cmdMessage = nullptr;
