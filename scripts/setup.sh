@@ -8,8 +8,10 @@ build_dir="$repo_root/build"
 required_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-webengine-dev libgl-dev
-    fonts-dejavu-core xvfb xauth
+    fonts-dejavu-core
 )
+# A command that needs more (scripts/run: a virtual display) names it before sourcing.
+required_packages+=(${extra_packages[@]+"${extra_packages[@]}"})
 
 install_missing_packages() {
     local missing=()

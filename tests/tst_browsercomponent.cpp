@@ -528,9 +528,13 @@ void TestBrowserComponent::decidesOnPopups()
     QTRY_COMPARE_WITH_TIMEOUT(popups().size(), 2, Timeout);
     QCOMPARE(newWindow.count(), 1);
 
+    // Closing a pop-up leaves the pop-ups it opened.
     popup->page()->runJavaScript(QStringLiteral("window.close()"));
     QTRY_VERIFY_WITH_TIMEOUT(popup.isNull(), Timeout);
-    QVERIFY(popups().isEmpty());
+    QCOMPARE(popups().size(), 1);
+    QPointer<QWebEngineView> nested = popups().first();
+    nested->page()->runJavaScript(QStringLiteral("window.close()"));
+    QTRY_VERIFY_WITH_TIMEOUT(nested.isNull(), Timeout);
 }
 
 void TestBrowserComponent::keepsCookiesAcrossRestart()

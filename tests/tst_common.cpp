@@ -17,7 +17,7 @@ private Q_SLOTS:
     void baseName();
     void readLines_data();
     void readLines();
-    void writeTextFileEndsLinesWithCrLf();
+    void writeRecordFileFollowsRecordsWithEmptyLines();
     void writeReportsFailure();
     void settingsEmptyValueWinsOverDefault();
 };
@@ -40,8 +40,8 @@ void TestCommon::fileExists()
     QFETCH(QString, name);
     QFETCH(bool, expected);
     TempAppFolder temp;
-    temp.writeBytes(QStringLiteral("posts.txt"), "\r\n");
-    temp.writeBytes(QStringLiteral(".hidden.txt"), "\r\n");
+    QVERIFY(temp.writeBytes(QStringLiteral("posts.txt"), "\r\n"));
+    QVERIFY(temp.writeBytes(QStringLiteral(".hidden.txt"), "\r\n"));
     QVERIFY(QDir(temp.folder().path()).mkdir(QStringLiteral("folder")));
     QCOMPARE(FileExists(name.isEmpty() ? QString() : temp.filePath(name)), expected);
 }
@@ -91,27 +91,31 @@ void TestCommon::readLines()
     QFETCH(QStringList, allLines);
     QFETCH(QStringList, records);
     TempAppFolder temp;
-    temp.writeBytes(QStringLiteral("f.txt"), bytes);
+    QVERIFY(temp.writeBytes(QStringLiteral("f.txt"), bytes));
     const TextFileLines lines = ReadTextLines(temp.filePath(QStringLiteral("f.txt")));
     QVERIFY(lines.ok());
     QCOMPARE(lines.lines, allLines);
     QCOMPARE(ReadRecordLines(temp.filePath(QStringLiteral("f.txt"))).lines, records);
 }
 
-void TestCommon::writeTextFileEndsLinesWithCrLf()
+void TestCommon::writeRecordFileFollowsRecordsWithEmptyLines()
 {
     TempAppFolder temp;
-    QVERIFY(WriteTextFile(temp.filePath(QStringLiteral("f.txt")), {"one", "", "grüß"}).isNull());
+    const QString path = temp.filePath(QStringLiteral("f.txt"));
+    QVERIFY(!WriteRecordFile(path, {"one", "grüß"}).failed());
     QCOMPARE(temp.readBytes(QStringLiteral("f.txt")),
-             QByteArray("one\r\n\r\ngr\xc3\xbc\xc3\x9f\r\n"));
+             QByteArray("one\r\n\r\ngr\xc3\xbc\xc3\x9f\r\n\r\n"));
+    QVERIFY(!WriteRecordFile(path, {}).failed());
+    QCOMPARE(temp.readBytes(QStringLiteral("f.txt")), QByteArray());
 }
 
 void TestCommon::writeReportsFailure()
 {
     TempAppFolder temp;
-    const QString error =
+    const FileWriteError error =
         WriteWholeFile(temp.filePath(QStringLiteral("missing/f.txt")), QStringLiteral("x"));
-    QVERIFY(!error.isEmpty());
+    QVERIFY(error.failed());
+    QVERIFY(!error.reason.isEmpty());
     QVERIFY(!ReadTextLines(temp.filePath(QStringLiteral("missing/f.txt"))).ok());
 }
 

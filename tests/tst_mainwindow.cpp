@@ -103,6 +103,7 @@ private Q_SLOTS:
     void shutdownWritesListsAndSettings();
     void lastMessageIsStoredSoonAfterTypingStops();
     void dataFileThatCannotBeCreatedStopsStartUp();
+    void failedForumSaveAtShutdownIsReported();
     void newMessageEmptiesMessageAndSubject();
     void tabStripsSwitchPages();
     void layoutFollowsResizeButNotWhileMinimized();
@@ -205,10 +206,15 @@ void TestMainWindow::settingsAtStartUp()
     QFETCH(int, convertRow);
 
     MainWindowFixture f(m_profile, m_server.port());
-    for (const QString &pair : stored) {
-        const qsizetype eq = pair.indexOf('=');
-        f.settings.setValue("data", pair.left(eq), pair.mid(eq + 1));
+    {
+        // Seeded through the file, as a previous run would have left it.
+        SettingsStore previousRun(f.temp.settingsPath());
+        for (const QString &pair : stored) {
+            const qsizetype eq = pair.indexOf('=');
+            previousRun.setValue("data", pair.left(eq), pair.mid(eq + 1));
+        }
     }
+    f.settings.sync();
     QVERIFY(f.create().LoadMainWindow());
     QCOMPARE(f.control<MessageEditor>("txtMessage")->text(), message);
     QCOMPARE(f.control<QLineEdit>("txtSubject")->text(), subject);
@@ -256,9 +262,11 @@ void TestMainWindow::shutdownWritesListsAndSettings()
 {
     QFETCH(bool, viaExitMenu);
     MainWindowFixture f(m_profile, m_server.port());
-    f.temp.writeBytes("posts.txt", "http://a.example/1\r\n\r\n \r\nhttp://a.example/2\r\n\r\n");
-    f.temp.writeBytes("sizes.txt", "100\r\n\r\n200\r\n\r\n");
-    f.temp.writeBytes("posts2.txt", "http://f.example|me|pw\r\n\r\nhttp://g.example|only\r\n");
+    QVERIFY(f.temp.writeBytes("posts.txt",
+                              "http://a.example/1\r\n\r\n \r\nhttp://a.example/2\r\n\r\n"));
+    QVERIFY(f.temp.writeBytes("sizes.txt", "100\r\n\r\n200\r\n\r\n"));
+    QVERIFY(
+        f.temp.writeBytes("posts2.txt", "http://f.example|me|pw\r\n\r\nhttp://g.example|only\r\n"));
     MainWindow &window = f.create();
     QVERIFY(window.LoadMainWindow());
     QCOMPARE(f.rows("lstPosts"), (QStringList{"http://a.example/1", "http://a.example/2"}));
@@ -299,8 +307,10 @@ void TestMainWindow::lastMessageIsStoredSoonAfterTypingStops()
     QTest::keyClicks(message, "draft");
     QTest::keyClick(message, Qt::Key_Return);
     QTest::keyClicks(message, "more");
+    QTest::keyClick(message, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(message, "end");
     QTRY_COMPARE_WITH_TIMEOUT(SettingsStore(f.temp.settingsPath()).value("data", "lastMessage", ""),
-                              QStringLiteral("draft\r\nmore"), 10000);
+                              QStringLiteral("draft\r\nmore\r\nend"), 10000);
 }
 
 void TestMainWindow::dataFileThatCannotBeCreatedStopsStartUp()
@@ -317,6 +327,30 @@ void TestMainWindow::dataFileThatCannotBeCreatedStopsStartUp()
     // Files before the failing one were made; none after it.
     QVERIFY(QFile::exists(f.temp.filePath("messages.txt")));
     QVERIFY(!QFile::exists(f.temp.filePath("sizes.txt")));
+}
+
+void TestMainWindow::failedForumSaveAtShutdownIsReported()
+{
+    MainWindowFixture f(m_profile, m_server.port());
+    QVERIFY(f.temp.writeBytes("posts2.txt", "http://f.example|me|pw\r\n\r\n"));
+    MainWindow &window = f.create();
+    QVERIFY(window.LoadMainWindow());
+    // A folder in the file's place makes the write fail.
+    QVERIFY(QFile::remove(f.temp.filePath("posts2.txt")));
+    QVERIFY(QDir(f.temp.folder().path()).mkdir("posts2.txt"));
+    f.control<QStringListModel>("lstSizes")->setStringList({"42"});
+
+    window.close();
+    QCOMPARE(f.prompts.calls().size(), 1);
+    const RecordingPrompts::Call &call = f.prompts.calls().first();
+    QVERIFY2(call.text.startsWith("There was an error saving your logins.\r\n\r\nError Number "),
+             qPrintable(call.text));
+    QCOMPARE(call.title, QStringLiteral("Kelvadin"));
+    QCOMPARE(call.buttons, Prompts::Buttons::Ok);
+    // The other steps of shutdown still ran.
+    QCOMPARE(f.temp.readBytes("sizes.txt"), QByteArray("42\r\n\r\n"));
+    QCOMPARE(SettingsStore(f.temp.settingsPath()).value("data", "lastConvert", "absent"),
+             QStringLiteral("0"));
 }
 
 void TestMainWindow::newMessageEmptiesMessageAndSubject()

@@ -1,5 +1,6 @@
 #include "browserprofile.h"
 
+#include "buildinfo.h"
 #include "common/appfolder.h"
 
 #include <QDir>
@@ -7,7 +8,7 @@
 
 QWebEngineProfile *CreateBrowserProfile(const AppFolder &folder, QObject *parent)
 {
-    auto *profile = new QWebEngineProfile(QStringLiteral("Kelvadin"), parent);
+    auto *profile = new QWebEngineProfile(QString::fromUtf8(BuildInfo::ProductName), parent);
     const QString storage = folder.filePath(QStringLiteral("browser-profile"));
     profile->setPersistentStoragePath(storage);
     profile->setCachePath(QDir(storage).filePath(QStringLiteral("cache")));

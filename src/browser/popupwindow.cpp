@@ -17,7 +17,8 @@ PopupWindow::PopupWindow(QWebEngineProfile *profile, QWidget *owner)
 
 QWebEngineView *PopupWindow::createWindow(QWebEnginePage::WebWindowType)
 {
-    auto *popup = new PopupWindow(page()->profile(), window());
+    // Owned by the program's window too, so closing this pop-up leaves the ones it opened.
+    auto *popup = new PopupWindow(page()->profile(), parentWidget());
     popup->show();
     return popup;
 }

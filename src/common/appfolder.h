@@ -24,5 +24,4 @@ inline const QString Messages = QStringLiteral("messages.txt");
 inline const QString Posts = QStringLiteral("posts.txt");
 inline const QString Forums = QStringLiteral("posts2.txt");
 inline const QString Sizes = QStringLiteral("sizes.txt");
-inline const QString Help = QStringLiteral("Help.rtf");
 } // namespace DataFile

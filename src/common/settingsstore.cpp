@@ -28,11 +28,6 @@ void SettingsStore::sync()
     m_settings->sync();
 }
 
-QString SettingsStore::fileName() const
-{
-    return m_settings->fileName();
-}
-
 QString SettingsStore::key(const QString &section, const QString &key)
 {
     return section + QLatin1Char('/') + key;

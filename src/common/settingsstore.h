@@ -16,7 +16,6 @@ public:
     QString value(const QString &section, const QString &key, const QString &defaultValue) const;
     void setValue(const QString &section, const QString &key, const QString &value);
     void sync();
-    QString fileName() const;
 
 private:
     Q_DISABLE_COPY_MOVE(SettingsStore)

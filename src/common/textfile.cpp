@@ -39,24 +39,33 @@ TextFileLines ReadRecordLines(const QString &path)
     return result;
 }
 
-QString WriteTextFile(const QString &path, const QStringList &lines,
-                      QFileDevice::Permissions permissions)
+namespace {
+FileWriteError errorOf(const QSaveFile &file)
 {
-    QString text;
-    for (const QString &line : lines)
-        text += line + CrLf;
-    return WriteWholeFile(path, text, permissions);
+    const int number =
+        file.error() == QFileDevice::NoError ? QFileDevice::UnspecifiedError : file.error();
+    return {number, file.errorString()};
 }
+} // namespace
 
-QString WriteWholeFile(const QString &path, const QString &text,
-                       QFileDevice::Permissions permissions)
+FileWriteError WriteWholeFile(const QString &path, const QString &text,
+                              QFileDevice::Permissions permissions)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return errorOf(file);
     if (permissions && !file.setPermissions(permissions))
-        return file.errorString();
+        return errorOf(file);
     if (file.write(text.toUtf8()) < 0 || !file.commit())
-        return file.errorString();
+        return errorOf(file);
     return {};
+}
+
+FileWriteError WriteRecordFile(const QString &path, const QStringList &records,
+                               QFileDevice::Permissions permissions)
+{
+    QString text;
+    for (const QString &record : records)
+        text += record + CrLf + CrLf;
+    return WriteWholeFile(path, text, permissions);
 }

@@ -21,13 +21,21 @@ TextFileLines ReadTextLines(const QString &path);
 // Reads the record lines of a data file: lines that are empty or exactly one space are skipped.
 TextFileLines ReadRecordLines(const QString &path);
 
-// Writes the whole file at once, each line followed by CR LF. The old file stays whole
-// when the write fails. Returns the system's reason on failure, a null string on success.
-QString WriteTextFile(const QString &path, const QStringList &lines,
-                      QFileDevice::Permissions permissions = {});
+// Why a file could not be written: the file error's number and the system's description.
+struct FileWriteError
+{
+    int number = 0;
+    QString reason;
+    bool failed() const { return number != 0; }
+};
 
-// Writes the whole file at once with exactly the given text.
-QString WriteWholeFile(const QString &path, const QString &text,
-                       QFileDevice::Permissions permissions = {});
+// Writes the whole file at once with exactly the given text. When the write fails the old
+// file stays whole.
+FileWriteError WriteWholeFile(const QString &path, const QString &text,
+                              QFileDevice::Permissions permissions = {});
+
+// Writes the whole file at once, each record followed by CR LF and an empty line.
+FileWriteError WriteRecordFile(const QString &path, const QStringList &records,
+                               QFileDevice::Permissions permissions = {});
 
 inline const QString CrLf = QStringLiteral("\r\n");

@@ -1,7 +1,5 @@
 #include "forumsfile.h"
 
-#include "common/textfile.h"
-
 ForumRows ReadForumsFile(const QString &path)
 {
     const TextFileLines file = ReadRecordLines(path);
@@ -18,10 +16,11 @@ ForumRows ReadForumsFile(const QString &path)
     return rows;
 }
 
-QString WriteForumsFile(const QString &path, const QStringList &urls, const QStringList &logins)
+FileWriteError WriteForumsFile(const QString &path, const QStringList &urls,
+                               const QStringList &logins)
 {
-    QString text;
+    QStringList records;
     for (qsizetype i = 0; i < urls.size(); ++i)
-        text += urls.at(i) + QLatin1Char('|') + logins.value(i) + CrLf + CrLf;
-    return WriteWholeFile(path, text, ForumsFilePermissions);
+        records.append(urls.at(i) + QLatin1Char('|') + logins.value(i));
+    return WriteRecordFile(path, records, ForumsFilePermissions);
 }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QFileDevice>
-#include <QString>
-#include <QStringList>
+#include "common/textfile.h"
 
 // posts2.txt: per forum one line "URL|UserName|Password" followed by an empty line.
 // The two lists are paired by row: urls[i] belongs to logins[i] ("UserName|Password").
@@ -18,5 +16,5 @@ inline constexpr QFileDevice::Permissions ForumsFilePermissions =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 ForumRows ReadForumsFile(const QString &path);
-// Returns the system's reason on failure, a null string on success.
-QString WriteForumsFile(const QString &path, const QStringList &urls, const QStringList &logins);
+FileWriteError WriteForumsFile(const QString &path, const QStringList &urls,
+                               const QStringList &logins);

@@ -22,9 +22,9 @@ DataFileError EnsureDataFiles(const AppFolder &folder)
             continue;
         const QFileDevice::Permissions permissions =
             name == DataFile::Forums ? ForumsFilePermissions : QFileDevice::Permissions();
-        const QString error = WriteWholeFile(path, CrLf, permissions);
-        if (!error.isNull())
-            return {path, error};
+        const FileWriteError error = WriteWholeFile(path, CrLf, permissions);
+        if (error.failed())
+            return {path, error.reason};
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include "browser/browsercomponent.h"
 #include "common/prompts.h"
 #include "common/settingsstore.h"
+#include "common/textfile.h"
 #include "formatting/convertmessage.h"
 #include "forums/forumsfile.h"
 #include "shell/datafiles.h"
@@ -12,7 +13,6 @@
 #include "shell/statuspanels.h"
 #include "shell/tabstrip.h"
 #include "shell/twips.h"
-#include "watcher/watchedlistfile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -150,7 +150,6 @@ void MainWindow::buildControls()
     twips.place(cmbConvert, 2100, 480, 1635, 315);
     cmbConvert->setToolTip(
         QStringLiteral("Select the format you would like to use when your message is inserted."));
-    Label2->setBuddy(cmbConvert);
 
     struct PictureButton
     {
@@ -433,7 +432,7 @@ bool MainWindow::LoadMainWindow()
         m_context.prompts->show(error.message(QStringLiteral("read")), m_context.brand.ProductName,
                                 Prompts::Icon::Critical, Prompts::Buttons::Ok);
     };
-    const TextFileLines posts = ReadWatchedList(m_context.folder.filePath(DataFile::Posts));
+    const TextFileLines posts = ReadRecordLines(m_context.folder.filePath(DataFile::Posts));
     if (!posts.ok()) {
         reportUnreadable(DataFile::Posts, posts.error);
         return false;
@@ -443,7 +442,7 @@ bool MainWindow::LoadMainWindow()
         reportUnreadable(DataFile::Forums, forums.error);
         return false;
     }
-    const TextFileLines sizes = ReadWatchedList(m_context.folder.filePath(DataFile::Sizes));
+    const TextFileLines sizes = ReadRecordLines(m_context.folder.filePath(DataFile::Sizes));
     if (!sizes.ok()) {
         reportUnreadable(DataFile::Sizes, sizes.error);
         return false;
@@ -544,14 +543,28 @@ void MainWindow::UnloadMainWindow()
 {
     // Every step runs even when an earlier one failed; a failed write keeps the old file.
     m_lastMessageTimer.stop();
-    WriteWatchedList(m_context.folder.filePath(DataFile::Posts), listModel(lstPosts)->stringList());
-    WriteForumsFile(m_context.folder.filePath(DataFile::Forums), listModel(lstPosts2)->stringList(),
-                    lstLogins->stringList());
-    WriteWatchedList(m_context.folder.filePath(DataFile::Sizes), lstSizes->stringList());
+    WriteRecordFile(m_context.folder.filePath(DataFile::Posts), listModel(lstPosts)->stringList());
+    SaveForums();
+    WriteRecordFile(m_context.folder.filePath(DataFile::Sizes), lstSizes->stringList());
     m_context.settings->setValue(DataSection, LastMessageKey, txtMessage->text());
     m_context.settings->setValue(DataSection, LastConvertKey,
                                  QString::number(cmbConvert->currentIndex()));
     m_context.settings->sync();
+}
+
+void MainWindow::SaveForums()
+{
+    const FileWriteError error =
+        WriteForumsFile(m_context.folder.filePath(DataFile::Forums),
+                        listModel(lstPosts2)->stringList(), lstLogins->stringList());
+    if (!error.failed())
+        return;
+    m_context.prompts->show(QStringLiteral("There was an error saving your logins.\r\n\r\n"
+                                           "Error Number %1\r\n%2")
+                                .arg(error.number)
+                                .arg(error.reason),
+                            m_context.brand.ProductName, Prompts::Icon::Critical,
+                            Prompts::Buttons::Ok);
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
@@ -569,7 +582,7 @@ void MainWindow::changeEvent(QEvent *event)
 
 void MainWindow::applyLayout()
 {
-    if (isMinimized() || !Frame1)
+    if (isMinimized())
         return;
     const Twips twips = Twips::of(this);
     const QSize outer = frameGeometry().size();

@@ -83,6 +83,7 @@ private:
     void applyLayout();
     void restoreEditor();
     void UnloadMainWindow();
+    void SaveForums();
     void newMessage();
     void storeLastMessage();
     void handleTabStrip2Click();

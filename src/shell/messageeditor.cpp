@@ -8,7 +8,9 @@ QString MessageEditor::text() const
 {
     // The raw text keeps non-breaking spaces that toPlainText() would flatten.
     QString raw = document()->toRawText();
-    return raw.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    // Shift+Enter makes a line separator inside a paragraph; both are line breaks here.
+    raw.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    return raw.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
 }
 
 void MessageEditor::setText(const QString &text)

@@ -3,7 +3,8 @@
 #include <QPlainTextEdit>
 
 // The multi-line message box. Its text uses CR LF line breaks, as the message travels
-// into files, settings and web pages; every other character is kept as typed.
+// into files, settings and web pages; every other character is kept as typed, except that
+// a pasted line separator also becomes a line break.
 class MessageEditor final : public QPlainTextEdit
 {
     Q_OBJECT

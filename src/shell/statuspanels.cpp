@@ -19,19 +19,9 @@ void StatusPanels::addPanel()
     addWidget(panel);
 }
 
-QString StatusPanels::panelText(int panel) const
-{
-    return m_panels.at(panel - 1)->text();
-}
-
 void StatusPanels::setPanelText(int panel, const QString &text)
 {
     m_panels.at(panel - 1)->setText(text);
-}
-
-int StatusPanels::panelWidth(int panel) const
-{
-    return m_panels.at(panel - 1)->width();
 }
 
 void StatusPanels::setPanelWidth(int panel, int pixels)

@@ -16,9 +16,7 @@ public:
 
     void addPanel();
     int panelCount() const { return static_cast<int>(m_panels.size()); }
-    QString panelText(int panel) const;
     void setPanelText(int panel, const QString &text);
-    int panelWidth(int panel) const;
     void setPanelWidth(int panel, int pixels);
 
 private:

@@ -10,9 +10,8 @@ QByteArray TempAppFolder::readBytes(const QString &name) const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void TempAppFolder::writeBytes(const QString &name, const QByteArray &bytes) const
+bool TempAppFolder::writeBytes(const QString &name, const QByteArray &bytes) const
 {
     QFile file(filePath(name));
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }

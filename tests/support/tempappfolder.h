@@ -16,7 +16,7 @@ public:
     QString settingsPath() const { return m_dir.filePath(QStringLiteral("settings/Kelvadin.ini")); }
 
     QByteArray readBytes(const QString &name) const;
-    void writeBytes(const QString &name, const QByteArray &bytes) const;
+    bool writeBytes(const QString &name, const QByteArray &bytes) const;
 
 private:
     QTemporaryDir m_dir;
