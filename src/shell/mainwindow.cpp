@@ -169,11 +169,11 @@ void MainWindow::buildControls()
         {cmdLoad, "cmdLoad", "Load", QStyle::SP_DialogOpenButton, 6360, "Load a saved message"},
         {cmdOptions, "cmdOptions", "Options", QStyle::SP_FileDialogListView, 7200, "Options"},
     };
-    for (const PictureButton &spec : pictureButtons) {
-        spec.button = pictureButton(QLatin1String(spec.name), QLatin1String(spec.caption),
-                                    spec.icon, central);
-        twips.place(spec.button, spec.left, 60, 800, 800);
-        spec.button->setToolTip(QLatin1String(spec.toolTip));
+    for (const PictureButton &entry : pictureButtons) {
+        entry.button = pictureButton(QLatin1String(entry.name), QLatin1String(entry.caption),
+                                     entry.icon, central);
+        twips.place(entry.button, entry.left, 60, 800, 800);
+        entry.button->setToolTip(QLatin1String(entry.toolTip));
     }
 
     Command1 =
@@ -338,13 +338,13 @@ void MainWindow::buildBrowserFrame()
         {Command6, "Command6", "Stop", "stop", QStyle::SP_BrowserStop, 2340, 600, 795, 435},
         {Command7, "Command7", "Refresh", "refresh", QStyle::SP_BrowserReload, 3180, 600, 855, 435},
     };
-    for (const BrowserButton &spec : buttons) {
-        spec.button =
-            named(new QPushButton(QLatin1String(spec.caption), Frame2), QLatin1String(spec.name));
-        spec.button->setToolTip(QLatin1String(spec.toolTip));
-        spec.button->setIcon(style()->standardIcon(spec.icon));
-        spec.button->setIconSize(BrowserButtonIconSize);
-        twips.place(spec.button, spec.left, spec.top, spec.width, spec.height);
+    for (const BrowserButton &entry : buttons) {
+        entry.button =
+            named(new QPushButton(QLatin1String(entry.caption), Frame2), QLatin1String(entry.name));
+        entry.button->setToolTip(QLatin1String(entry.toolTip));
+        entry.button->setIcon(style()->standardIcon(entry.icon));
+        entry.button->setIconSize(BrowserButtonIconSize);
+        twips.place(entry.button, entry.left, entry.top, entry.width, entry.height);
     }
 
     Check1 = named(new QCheckBox(QStringLiteral("No Popups"), Frame2), QStringLiteral("Check1"));
