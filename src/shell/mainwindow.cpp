@@ -422,15 +422,12 @@ bool MainWindow::LoadMainWindow()
 
     const DataFileError created = EnsureDataFiles(m_context.folder);
     if (created.isError()) {
-        m_context.prompts->show(created.message(QStringLiteral("created")), brand.ProductName,
-                                Prompts::Icon::Critical, Prompts::Buttons::Ok);
+        reportDataFileError(created, QStringLiteral("created"));
         return false;
     }
 
     const auto reportUnreadable = [this](const QString &name, const QString &reason) {
-        const DataFileError error{m_context.folder.filePath(name), reason};
-        m_context.prompts->show(error.message(QStringLiteral("read")), m_context.brand.ProductName,
-                                Prompts::Icon::Critical, Prompts::Buttons::Ok);
+        reportDataFileError({m_context.folder.filePath(name), reason}, QStringLiteral("read"));
     };
     const TextFileLines posts = ReadRecordLines(m_context.folder.filePath(DataFile::Posts));
     if (!posts.ok()) {
@@ -457,6 +454,12 @@ bool MainWindow::LoadMainWindow()
     restoreEditor();
     applyLayout();
     return true;
+}
+
+void MainWindow::reportDataFileError(const DataFileError &error, const QString &action)
+{
+    m_context.prompts->show(error.message(action), m_context.brand.ProductName,
+                            Prompts::Icon::Critical, Prompts::Buttons::Ok);
 }
 
 void MainWindow::restoreEditor()

@@ -10,6 +10,7 @@
 #include <array>
 
 class BrowserComponent;
+struct DataFileError;
 class MessageEditor;
 class Prompts;
 class QAction;
@@ -82,6 +83,7 @@ private:
     void applyFont();
     void applyLayout();
     void restoreEditor();
+    void reportDataFileError(const DataFileError &error, const QString &action);
     void UnloadMainWindow();
     void SaveForums();
     void newMessage();
