@@ -19,6 +19,9 @@ private Q_SLOTS:
     void readLines();
     void writeRecordFileFollowsRecordsWithEmptyLines();
     void writeReportsFailure();
+    void bytesSurviveReadAndWrite_data();
+    void bytesSurviveReadAndWrite();
+    void characterMissingFromWindows1252WritesUtf8();
     void settingsEmptyValueWinsOverDefault();
 };
 
@@ -112,11 +115,64 @@ void TestCommon::writeRecordFileFollowsRecordsWithEmptyLines()
 void TestCommon::writeReportsFailure()
 {
     TempAppFolder temp;
-    const FileWriteError error =
+    const FileWriteResult error =
         WriteWholeFile(temp.filePath(QStringLiteral("missing/f.txt")), QStringLiteral("x"));
     QVERIFY(error.failed());
     QVERIFY(!error.reason.isEmpty());
     QVERIFY(!ReadTextLines(temp.filePath(QStringLiteral("missing/f.txt"))).ok());
+}
+
+void TestCommon::bytesSurviveReadAndWrite_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("firstLine");
+    const int utf8 = int(TextEncoding::Utf8);
+    const int cp1252 = int(TextEncoding::Windows1252);
+    QTest::newRow("ASCII") << QByteArray("http://a.example|user|pw\r\n\r\n") << utf8
+                           << "http://a.example|user|pw";
+    QTest::newRow("UTF-8 accents and emoji")
+        << QByteArray("Jos\xc3\xa9|p\xc3\xa4ss \xf0\x9f\x98\x80\r\n") << utf8 << u"José|päss 😀"_qs;
+    QTest::newRow("UTF-8 with byte order mark")
+        << QByteArray("\xef\xbb\xbf" "a\r\n") << utf8 << u"\ufeffa"_qs;
+    QTest::newRow("Windows-1252 accents")
+        << QByteArray("Jos\xe9|p\xe4ss\x80\r\n\r\n") << cp1252 << u"José|päss€"_qs;
+    QTest::newRow("Windows-1252 undefined bytes")
+        << QByteArray("\x81\x8d\x8f\x90\x9d|\x9f\xff\r\n") << cp1252
+        << u"\u0081\u008d\u008f\u0090\u009d|\u0178\u00ff"_qs;
+    QTest::newRow("cut UTF-8 sequence") << QByteArray("caf\xc3") << cp1252 << u"caf\u00c3"_qs;
+}
+
+void TestCommon::bytesSurviveReadAndWrite()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    QFETCH(QString, firstLine);
+    TempAppFolder temp;
+    const QString path = temp.filePath(QStringLiteral("f.txt"));
+    QVERIFY(temp.writeBytes(QStringLiteral("f.txt"), bytes));
+    const TextFileLines read = ReadTextLines(path);
+    QCOMPARE(int(read.encoding), encoding);
+    QCOMPARE(read.lines.value(0), firstLine);
+
+    // Written back as read, the file keeps every byte.
+    QString text = read.lines.join(CrLf);
+    if (bytes.endsWith("\r\n"))
+        text += CrLf;
+    const FileWriteResult written = WriteWholeFile(path, text, read.encoding);
+    QVERIFY(!written.failed());
+    QCOMPARE(int(written.encoding), encoding);
+    QCOMPARE(temp.readBytes(QStringLiteral("f.txt")), bytes);
+}
+
+void TestCommon::characterMissingFromWindows1252WritesUtf8()
+{
+    TempAppFolder temp;
+    const QString path = temp.filePath(QStringLiteral("f.txt"));
+    const FileWriteResult written = WriteWholeFile(path, u"José 😀"_qs, TextEncoding::Windows1252);
+    QVERIFY(!written.failed());
+    QCOMPARE(int(written.encoding), int(TextEncoding::Utf8));
+    QCOMPARE(temp.readBytes(QStringLiteral("f.txt")), QByteArray("Jos\xc3\xa9 \xf0\x9f\x98\x80"));
 }
 
 void TestCommon::settingsEmptyValueWinsOverDefault()

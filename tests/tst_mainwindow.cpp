@@ -101,6 +101,8 @@ private Q_SLOTS:
     void brandDecidesVisitButtonAndFirstPage();
     void shutdownWritesListsAndSettings_data();
     void shutdownWritesListsAndSettings();
+    void listFilesKeepTheirBytes_data();
+    void listFilesKeepTheirBytes();
     void lastMessageIsStoredSoonAfterTypingStops();
     void dataFileThatCannotBeCreatedStopsStartUp();
     void failedForumSaveAtShutdownIsReported();
@@ -295,6 +297,31 @@ void TestMainWindow::shutdownWritesListsAndSettings()
     SettingsStore reread(f.temp.settingsPath());
     QCOMPARE(reread.value("data", "lastMessage", "absent"), QStringLiteral("line one\r\nline two"));
     QCOMPARE(reread.value("data", "lastConvert", "absent"), QStringLiteral("2"));
+}
+
+void TestMainWindow::listFilesKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("posts");
+    QTest::addColumn<QByteArray>("forums");
+    QTest::newRow("Windows-1252 with undefined bytes")
+        << QByteArray("http://a.example/caf\xe9\r\n\r\n")
+        << QByteArray("http://f.example|Jos\xe9|p\x81\x8d\x8f\x90\x9d\x80\r\n\r\n");
+    QTest::newRow("UTF-8") << QByteArray("http://a.example/caf\xc3\xa9\r\n\r\n")
+                           << QByteArray("http://f.example|Jos\xc3\xa9|\xf0\x9f\x98\x80\r\n\r\n");
+}
+
+void TestMainWindow::listFilesKeepTheirBytes()
+{
+    QFETCH(QByteArray, posts);
+    QFETCH(QByteArray, forums);
+    MainWindowFixture f(m_profile, m_server.port());
+    QVERIFY(f.temp.writeBytes("posts.txt", posts));
+    QVERIFY(f.temp.writeBytes("posts2.txt", forums));
+    MainWindow &window = f.create();
+    QVERIFY(window.LoadMainWindow());
+    window.close();
+    QCOMPARE(f.temp.readBytes("posts.txt"), posts);
+    QCOMPARE(f.temp.readBytes("posts2.txt"), forums);
 }
 
 void TestMainWindow::lastMessageIsStoredSoonAfterTypingStops()

@@ -2,6 +2,10 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <array>
 
 QStringList SplitLines(const QString &text)
 {
@@ -20,6 +24,73 @@ QStringList SplitLines(const QString &text)
     return lines;
 }
 
+namespace {
+// Windows-1252 bytes 0x80 to 0x9F; the five bytes the code page leaves undefined map to the
+// control characters of the same number, so they survive a round trip.
+constexpr std::array<char16_t, 32> Windows1252High{
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString decodeWindows1252(const QByteArray &bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        *out++ =
+            value >= 0x80 && value < 0xA0 ? QChar(Windows1252High[value - 0x80]) : QChar(value);
+    }
+    return text;
+}
+
+// False when a character has no byte in Windows-1252.
+bool encodeWindows1252(const QString &text, QByteArray &bytes)
+{
+    bytes.resize(text.size());
+    char *out = bytes.data();
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+            *out++ = static_cast<char>(code);
+            continue;
+        }
+        const auto *found = std::find(Windows1252High.begin(), Windows1252High.end(), code);
+        if (found == Windows1252High.end())
+            return false;
+        *out++ = static_cast<char>(0x80 + (found - Windows1252High.begin()));
+    }
+    return true;
+}
+} // namespace
+
+QString DecodeText(const QByteArray &bytes, TextEncoding *encoding)
+{
+    // A byte order mark is kept as a character, so it is written back too.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                    QStringConverter::Flag::ConvertInitialBom);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) {
+        *encoding = TextEncoding::Utf8;
+        return text;
+    }
+    *encoding = TextEncoding::Windows1252;
+    return decodeWindows1252(bytes);
+}
+
+QByteArray EncodeText(const QString &text, TextEncoding encoding, TextEncoding *used)
+{
+    QByteArray bytes;
+    if (encoding == TextEncoding::Windows1252 && encodeWindows1252(text, bytes)) {
+        if (used)
+            *used = TextEncoding::Windows1252;
+        return bytes;
+    }
+    if (used)
+        *used = TextEncoding::Utf8;
+    return text.toUtf8();
+}
+
 TextFileLines ReadTextLines(const QString &path)
 {
     QFile file(path);
@@ -28,7 +99,9 @@ TextFileLines ReadTextLines(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {{}, file.errorString()};
-    return {SplitLines(QString::fromUtf8(bytes)), {}};
+    TextFileLines result;
+    result.lines = SplitLines(DecodeText(bytes, &result.encoding));
+    return result;
 }
 
 TextFileLines ReadRecordLines(const QString &path)
@@ -40,7 +113,7 @@ TextFileLines ReadRecordLines(const QString &path)
 }
 
 namespace {
-FileWriteError errorOf(const QSaveFile &file)
+FileWriteResult errorOf(const QSaveFile &file)
 {
     const int number =
         file.error() == QFileDevice::NoError ? QFileDevice::UnspecifiedError : file.error();
@@ -48,24 +121,26 @@ FileWriteError errorOf(const QSaveFile &file)
 }
 } // namespace
 
-FileWriteError WriteWholeFile(const QString &path, const QString &text,
-                              QFileDevice::Permissions permissions)
+FileWriteResult WriteWholeFile(const QString &path, const QString &text, TextEncoding encoding,
+                               QFileDevice::Permissions permissions)
 {
+    FileWriteResult result;
+    const QByteArray bytes = EncodeText(text, encoding, &result.encoding);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return errorOf(file);
     if (permissions && !file.setPermissions(permissions))
         return errorOf(file);
-    if (file.write(text.toUtf8()) < 0 || !file.commit())
+    if (file.write(bytes) < 0 || !file.commit())
         return errorOf(file);
-    return {};
+    return result;
 }
 
-FileWriteError WriteRecordFile(const QString &path, const QStringList &records,
-                               QFileDevice::Permissions permissions)
+FileWriteResult WriteRecordFile(const QString &path, const QStringList &records,
+                                TextEncoding encoding, QFileDevice::Permissions permissions)
 {
     QString text;
     for (const QString &record : records)
         text += record + CrLf + CrLf;
-    return WriteWholeFile(path, text, permissions);
+    return WriteWholeFile(path, text, encoding, permissions);
 }

@@ -4,38 +4,56 @@
 #include <QString>
 #include <QStringList>
 
-// Result of reading a text file: the lines, or the system's reason it could not be read.
+// The encoding a data file was read in. Files the program writes itself are UTF-8; files from
+// older tools come in Windows-1252 and are written back that way, so their bytes survive.
+enum class TextEncoding { Utf8, Windows1252 };
+
+// Result of reading a text file: the lines and their encoding, or the system's reason it could
+// not be read.
 struct TextFileLines
 {
     QStringList lines;
     QString error;
+    TextEncoding encoding = TextEncoding::Utf8;
     bool ok() const { return error.isNull(); }
 };
 
 // Splits text into lines. A line ends at CR or at CR LF; a lone LF stays inside its line.
 QStringList SplitLines(const QString &text);
 
-// Reads every line of a data file (UTF-8).
+// Decodes a file's bytes: as UTF-8 when they are valid UTF-8, otherwise as Windows-1252, whose
+// five undefined bytes become the control characters of the same number.
+QString DecodeText(const QByteArray &bytes, TextEncoding *encoding);
+
+// Encodes text in the given encoding; a text holding a character Windows-1252 lacks is encoded
+// whole as UTF-8. *used tells which encoding the bytes are in.
+QByteArray EncodeText(const QString &text, TextEncoding encoding, TextEncoding *used = nullptr);
+
+// Reads every line of a data file.
 TextFileLines ReadTextLines(const QString &path);
 
 // Reads the record lines of a data file: lines that are empty or exactly one space are skipped.
 TextFileLines ReadRecordLines(const QString &path);
 
-// Why a file could not be written: the file error's number and the system's description.
-struct FileWriteError
+// How a whole-file write went: on failure the file error's number and the system's
+// description; on success the encoding the file was written in.
+struct FileWriteResult
 {
     int number = 0;
     QString reason;
+    TextEncoding encoding = TextEncoding::Utf8;
     bool failed() const { return number != 0; }
 };
 
-// Writes the whole file at once with exactly the given text. When the write fails the old
-// file stays whole.
-FileWriteError WriteWholeFile(const QString &path, const QString &text,
-                              QFileDevice::Permissions permissions = {});
+// Writes the whole file at once with exactly the given text, in the given encoding where the
+// text fits it (EncodeText). When the write fails the old file stays whole.
+FileWriteResult WriteWholeFile(const QString &path, const QString &text,
+                               TextEncoding encoding = TextEncoding::Utf8,
+                               QFileDevice::Permissions permissions = {});
 
 // Writes the whole file at once, each record followed by CR LF and an empty line.
-FileWriteError WriteRecordFile(const QString &path, const QStringList &records,
-                               QFileDevice::Permissions permissions = {});
+FileWriteResult WriteRecordFile(const QString &path, const QStringList &records,
+                                TextEncoding encoding = TextEncoding::Utf8,
+                                QFileDevice::Permissions permissions = {});
 
 inline const QString CrLf = QStringLiteral("\r\n");

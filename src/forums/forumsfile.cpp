@@ -5,6 +5,7 @@ ForumRows ReadForumsFile(const QString &path)
     const TextFileLines file = ReadRecordLines(path);
     ForumRows rows;
     rows.error = file.error;
+    rows.encoding = file.encoding;
     for (const QString &line : file.lines) {
         const QStringList fields = line.split(QLatin1Char('|'));
         rows.urls.append(fields.at(0));
@@ -16,11 +17,11 @@ ForumRows ReadForumsFile(const QString &path)
     return rows;
 }
 
-FileWriteError WriteForumsFile(const QString &path, const QStringList &urls,
-                               const QStringList &logins)
+FileWriteResult WriteForumsFile(const QString &path, const QStringList &urls,
+                                const QStringList &logins, TextEncoding encoding)
 {
     QStringList records;
     for (qsizetype i = 0; i < urls.size(); ++i)
         records.append(urls.at(i) + QLatin1Char('|') + logins.value(i));
-    return WriteRecordFile(path, records, ForumsFilePermissions);
+    return WriteRecordFile(path, records, encoding, ForumsFilePermissions);
 }

@@ -9,6 +9,7 @@ struct ForumRows
     QStringList urls;
     QStringList logins;
     QString error; // the system's reason when the file could not be read
+    TextEncoding encoding = TextEncoding::Utf8;
 };
 
 // The file holds passwords in clear: it is readable by its owner only.
@@ -16,5 +17,5 @@ inline constexpr QFileDevice::Permissions ForumsFilePermissions =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 ForumRows ReadForumsFile(const QString &path);
-FileWriteError WriteForumsFile(const QString &path, const QStringList &urls,
-                               const QStringList &logins);
+FileWriteResult WriteForumsFile(const QString &path, const QStringList &urls,
+                                const QStringList &logins, TextEncoding encoding);

@@ -22,7 +22,7 @@ DataFileError EnsureDataFiles(const AppFolder &folder)
             continue;
         const QFileDevice::Permissions permissions =
             name == DataFile::Forums ? ForumsFilePermissions : QFileDevice::Permissions();
-        const FileWriteError error = WriteWholeFile(path, CrLf, permissions);
+        const FileWriteResult error = WriteWholeFile(path, CrLf, TextEncoding::Utf8, permissions);
         if (error.failed())
             return {path, error.reason};
     }

@@ -444,6 +444,9 @@ bool MainWindow::LoadMainWindow()
         reportUnreadable(DataFile::Sizes, sizes.error);
         return false;
     }
+    m_postsEncoding = posts.encoding;
+    m_forumsEncoding = forums.encoding;
+    m_sizesEncoding = sizes.encoding;
     listModel(lstPosts)->setStringList(posts.lines);
     listModel(lstPosts2)->setStringList(forums.urls);
     lstLogins->setStringList(forums.logins);
@@ -546,9 +549,11 @@ void MainWindow::UnloadMainWindow()
 {
     // Every step runs even when an earlier one failed; a failed write keeps the old file.
     m_lastMessageTimer.stop();
-    WriteRecordFile(m_context.folder.filePath(DataFile::Posts), listModel(lstPosts)->stringList());
+    WriteRecordFile(m_context.folder.filePath(DataFile::Posts), listModel(lstPosts)->stringList(),
+                    m_postsEncoding);
     SaveForums();
-    WriteRecordFile(m_context.folder.filePath(DataFile::Sizes), lstSizes->stringList());
+    WriteRecordFile(m_context.folder.filePath(DataFile::Sizes), lstSizes->stringList(),
+                    m_sizesEncoding);
     m_context.settings->setValue(DataSection, LastMessageKey, txtMessage->text());
     m_context.settings->setValue(DataSection, LastConvertKey,
                                  QString::number(cmbConvert->currentIndex()));
@@ -557,11 +562,13 @@ void MainWindow::UnloadMainWindow()
 
 void MainWindow::SaveForums()
 {
-    const FileWriteError error =
-        WriteForumsFile(m_context.folder.filePath(DataFile::Forums),
-                        listModel(lstPosts2)->stringList(), lstLogins->stringList());
-    if (!error.failed())
+    const FileWriteResult error = WriteForumsFile(m_context.folder.filePath(DataFile::Forums),
+                                                  listModel(lstPosts2)->stringList(),
+                                                  lstLogins->stringList(), m_forumsEncoding);
+    if (!error.failed()) {
+        m_forumsEncoding = error.encoding;
         return;
+    }
     m_context.prompts->show(QStringLiteral("There was an error saving your logins.\r\n\r\n"
                                            "Error Number %1\r\n%2")
                                 .arg(error.number)

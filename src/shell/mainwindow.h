@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/appfolder.h"
+#include "common/textfile.h"
 #include "formatting/markuptemplate.h"
 #include "shell/brandinfo.h"
 
@@ -94,6 +95,10 @@ private:
     MainWindowContext m_context;
     TemplateStore m_templates;
     QTimer m_lastMessageTimer;
+    // Each list file is written back in the encoding it was read in.
+    TextEncoding m_postsEncoding = TextEncoding::Utf8;
+    TextEncoding m_forumsEncoding = TextEncoding::Utf8;
+    TextEncoding m_sizesEncoding = TextEncoding::Utf8;
 
     // Controls, named as the window's designer named them.
     QToolButton *cmdMessage = nullptr;
