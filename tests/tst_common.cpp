@@ -133,8 +133,9 @@ void TestCommon::bytesSurviveReadAndWrite_data()
                            << "http://a.example|user|pw";
     QTest::newRow("UTF-8 accents and emoji")
         << QByteArray("Jos\xc3\xa9|p\xc3\xa4ss \xf0\x9f\x98\x80\r\n") << utf8 << u"José|päss 😀"_qs;
-    QTest::newRow("UTF-8 with byte order mark")
-        << QByteArray("\xef\xbb\xbf" "a\r\n") << utf8 << u"\ufeffa"_qs;
+    QTest::newRow("UTF-8 with byte order mark") << QByteArray("\xef\xbb\xbf"
+                                                              "a\r\n")
+                                                << utf8 << u"\ufeffa"_qs;
     QTest::newRow("Windows-1252 accents")
         << QByteArray("Jos\xe9|p\xe4ss\x80\r\n\r\n") << cp1252 << u"José|päss€"_qs;
     QTest::newRow("Windows-1252 undefined bytes")

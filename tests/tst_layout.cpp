@@ -44,9 +44,8 @@ void TestLayout::layout()
     QCOMPARE(l.frame2Width, frame2Width);
     QCOMPARE(l.webBrowserWidth, std::abs(frame2Width - 240));
     QCOMPARE(l.webBrowserHeight, std::abs(4995 + frame3Height - 2140));
-    QCOMPARE(l.panelWidths[0], 3735.f);
-    QCOMPARE(l.panelWidths[1], panel2Width);
-    QCOMPARE(l.panelWidths[2], std::max(width, 7000.f) - panel2Width - 3735);
+    QCOMPARE(l.panel1Width, 3735.f);
+    QCOMPARE(l.panel2Width, panel2Width);
     QCOMPARE(l.text5Width, std::abs(frame2Width - 1535));
     QCOMPARE(l.command3Left, std::abs(frame2Width - 895));
     QCOMPARE(l.command1Width, command1Width);

@@ -18,8 +18,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -109,6 +111,9 @@ private Q_SLOTS:
     void newMessageEmptiesMessageAndSubject();
     void tabStripsSwitchPages();
     void layoutFollowsResizeButNotWhileMinimized();
+    void layoutRunsAgainOnShowAndMove();
+    void lastStatusPanelEndsInsideTheWindow_data();
+    void lastStatusPanelEndsInsideTheWindow();
     void previewAndCopyShowConvertedMessage_data();
     void previewAndCopyShowConvertedMessage();
 
@@ -440,7 +445,7 @@ void TestMainWindow::layoutFollowsResizeButNotWhileMinimized()
     QCOMPARE(f.control<QListView>("lstPosts2")->height(), twips.toPixels(expected.lstPosts2Height));
     QCOMPARE(f.control<QToolButton>("Command1")->width(), twips.toPixels(expected.command1Width));
     QCOMPARE(f.control<QPushButton>("Command3")->x(), twips.toPixels(expected.command3Left));
-    QCOMPARE(f.control<QGroupBox>("Frame1")->geometry(), twips.rect(60, 900, 3735, 4095));
+    QCOMPARE(f.control<QGroupBox>("Frame1")->geometry(), twips.rect({60, 900, 3735, 4095}));
 
     // The window cannot be made smaller than its minimum.
     window.resize(10, 10);
@@ -451,6 +456,60 @@ void TestMainWindow::layoutFollowsResizeButNotWhileMinimized()
     window.setWindowState(Qt::WindowMinimized);
     window.resize(twips.toPixels(25000), twips.toPixels(18000));
     QCOMPARE(frame2->geometry(), before);
+}
+
+void TestMainWindow::layoutRunsAgainOnShowAndMove()
+{
+    MainWindowFixture f(m_profile, m_server.port());
+    MainWindow &window = f.create();
+    QVERIFY(window.LoadMainWindow());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *frame2 = f.control<QGroupBox>("Frame2");
+    const QSize laidOut = frame2->size();
+
+    window.hide();
+    frame2->resize(10, 10);
+    window.show();
+    QCOMPARE(frame2->size(), laidOut);
+
+    // A window manager's frame showing up later is reported as a move.
+    frame2->resize(10, 10);
+    QMoveEvent move(window.pos() + QPoint(1, 1), window.pos());
+    QCoreApplication::sendEvent(&window, &move);
+    QCOMPARE(frame2->size(), laidOut);
+}
+
+void TestMainWindow::lastStatusPanelEndsInsideTheWindow_data()
+{
+    QTest::addColumn<int>("widthTwips");
+    QTest::newRow("minimum") << 7000;
+    QTest::newRow("designed") << 11265;
+    QTest::newRow("wide") << 30000;
+}
+
+void TestMainWindow::lastStatusPanelEndsInsideTheWindow()
+{
+    QFETCH(int, widthTwips);
+    MainWindowFixture f(m_profile, m_server.port());
+    MainWindow &window = f.create();
+    QVERIFY(window.LoadMainWindow());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const Twips twips = Twips::of(&window);
+    window.resize(twips.toPixels(widthTwips), twips.toPixels(9000));
+    auto *statusBar = f.control<StatusPanels>("StatusBar1");
+    QLabel *panel3 = statusBar->panel(3);
+    QTRY_VERIFY(panel3->width() > 0);
+    // Laying out the panels never widens the window.
+    QTRY_COMPARE(window.width(), std::max(twips.toPixels(widthTwips), window.minimumWidth()));
+    const auto rightEdge = [&] {
+        return panel3->mapTo(&window, QPoint(panel3->width(), 0)).x();
+    };
+    // The panel reaches the right end of the bar, less the bar's own margin, and not beyond.
+    QTRY_VERIFY2(rightEdge() <= window.width() && rightEdge() >= window.width() - 12,
+                 qPrintable(QString::number(rightEdge())));
+    QVERIFY(panel3->x() > statusBar->panel(2)->x());
 }
 
 void TestMainWindow::previewAndCopyShowConvertedMessage_data()

@@ -47,10 +47,6 @@ constexpr int LastMessageDelayMs = 1000;
 // Small enough that the captions fit beside the pictures on the browser buttons.
 constexpr QSize BrowserButtonIconSize(12, 12);
 
-// The window's designed client area, in twips.
-constexpr double DesignedClientWidth = 11145;
-constexpr double DesignedClientHeight = 8985;
-
 template <typename Widget> Widget *named(Widget *widget, const QString &name)
 {
     widget->setObjectName(name);
@@ -112,10 +108,9 @@ MainWindow::MainWindow(const MainWindowContext &context) : m_context(context)
     connect(&m_lastMessageTimer, &QTimer::timeout, this, &MainWindow::storeLastMessage);
 
     const Twips twips = Twips::of(this);
-    setMinimumSize(twips.toPixels(DesignedGeometry::MinimumWidth),
-                   twips.toPixels(DesignedGeometry::MinimumHeight));
-    resize(twips.toPixels(DesignedClientWidth),
-           twips.toPixels(DesignedClientHeight) + menuBar()->sizeHint().height());
+    setMinimumSize(twips.toPixels(Designed::MinimumWidth), twips.toPixels(Designed::MinimumHeight));
+    resize(twips.toPixels(Designed::ClientWidth),
+           twips.toPixels(Designed::ClientHeight) + menuBar()->sizeHint().height());
 }
 
 MainWindow::~MainWindow() = default;
@@ -139,15 +134,15 @@ void MainWindow::buildControls()
     cmdMessage = pictureButton(QStringLiteral("cmdMessage"), QStringLiteral("Auto-Insert"),
                                QStyle::SP_ArrowRight, central);
     cmdMessage->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    twips.place(cmdMessage, 60, 60, 1600, 800);
+    twips.place(cmdMessage, Designed::cmdMessage);
     cmdMessage->setToolTip(QStringLiteral(
         "Once you are on the page where you can post your message, click here to insert it."));
 
     Label2 = label(QStringLiteral("Label2"), QStringLiteral("as"), central);
-    twips.place(Label2, 1740, 540, 255, 255);
+    twips.place(Label2, Designed::Label2);
 
     cmbConvert = named(new QComboBox(central), QStringLiteral("cmbConvert"));
-    twips.place(cmbConvert, 2100, 480, 1635, 315);
+    twips.place(cmbConvert, Designed::cmbConvert);
     cmbConvert->setToolTip(
         QStringLiteral("Select the format you would like to use when your message is inserted."));
 
@@ -157,53 +152,56 @@ void MainWindow::buildControls()
         const char *name;
         const char *caption;
         QStyle::StandardPixmap icon;
-        double left;
+        TwipsRect designed;
         const char *toolTip;
     };
     const PictureButton pictureButtons[] = {
-        {cmdPreview, "cmdPreview", "Preview", QStyle::SP_FileDialogContentsView, 3840,
-         "See a preview of your message in the currently selected format"},
-        {cmdCopy, "cmdCopy", "Copy", QStyle::SP_FileDialogDetailedView, 4680,
+        {cmdPreview, "cmdPreview", "Preview", QStyle::SP_FileDialogContentsView,
+         Designed::cmdPreview, "See a preview of your message in the currently selected format"},
+        {cmdCopy, "cmdCopy", "Copy", QStyle::SP_FileDialogDetailedView, Designed::cmdCopy,
          "Copy your message to the clipboard in the selected format"},
-        {cmdSave, "cmdSave", "Save", QStyle::SP_DialogSaveButton, 5520, "Save the current message"},
-        {cmdLoad, "cmdLoad", "Load", QStyle::SP_DialogOpenButton, 6360, "Load a saved message"},
-        {cmdOptions, "cmdOptions", "Options", QStyle::SP_FileDialogListView, 7200, "Options"},
+        {cmdSave, "cmdSave", "Save", QStyle::SP_DialogSaveButton, Designed::cmdSave,
+         "Save the current message"},
+        {cmdLoad, "cmdLoad", "Load", QStyle::SP_DialogOpenButton, Designed::cmdLoad,
+         "Load a saved message"},
+        {cmdOptions, "cmdOptions", "Options", QStyle::SP_FileDialogListView, Designed::cmdOptions,
+         "Options"},
     };
     for (const PictureButton &entry : pictureButtons) {
         entry.button = pictureButton(QLatin1String(entry.name), QLatin1String(entry.caption),
                                      entry.icon, central);
-        twips.place(entry.button, entry.left, 60, 800, 800);
+        twips.place(entry.button, entry.designed);
         entry.button->setToolTip(QLatin1String(entry.toolTip));
     }
 
     Command1 =
         pictureButton(QStringLiteral("Command1"), QString(), QStyle::SP_DriveNetIcon, central);
     Command1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    twips.place(Command1, 8040, 60, 2115, 795);
+    twips.place(Command1, Designed::Command1);
     Command1->setToolTip(QStringLiteral("Visit us!"));
 
     Frame1 =
         named(new QGroupBox(QStringLiteral("Message Editor"), central), QStringLiteral("Frame1"));
-    twips.place(Frame1, 60, 900, 3735, 4095);
+    twips.place(Frame1, Designed::Frame1);
     buildEditorFrame();
 
     Frame2 = named(new QGroupBox(QStringLiteral("Browser"), central), QStringLiteral("Frame2"));
-    twips.place(Frame2, 3840, 900, 6375, 7395);
+    twips.place(Frame2, Designed::Frame2);
     buildBrowserFrame();
 
     TabStrip2 = named(
         new TabStrip({QStringLiteral("Your Forums"), QStringLiteral("Your Posts")}, true, central),
         QStringLiteral("TabStrip2"));
-    twips.place(TabStrip2, 60, 5040, 3735, 4815);
+    twips.place(TabStrip2, Designed::TabStrip2);
     connect(TabStrip2, &TabStrip::clicked, this, &MainWindow::handleTabStrip2Click);
 
     // The pages lie over the tab strip's page area.
     Frame4 = named(new QFrame(central), QStringLiteral("Frame4"));
-    twips.place(Frame4, 180, 5460, 3615, 4335);
+    twips.place(Frame4, Designed::Frame4);
     buildForumsPage();
 
     Frame3 = named(new QFrame(central), QStringLiteral("Frame3"));
-    twips.place(Frame3, 180, 5400, 3615, 4335);
+    twips.place(Frame3, Designed::Frame3);
     buildPostsPage();
     Frame3->hide();
 
@@ -214,9 +212,9 @@ void MainWindow::buildEditorFrame()
 {
     const Twips twips = Twips::of(this);
     auto *subjectLabel = label(QStringLiteral("lblSubject"), QStringLiteral("&Subject:"), Frame1);
-    twips.place(subjectLabel, 120, 315, 780, 255);
+    twips.place(subjectLabel, Designed::lblSubject);
     txtSubject = named(new QLineEdit(Frame1), QStringLiteral("txtSubject"));
-    twips.place(txtSubject, 900, 300, 1995, 285);
+    twips.place(txtSubject, Designed::txtSubject);
     subjectLabel->setBuddy(txtSubject);
     connect(txtSubject, &QLineEdit::textChanged, this, [this](const QString &subject) {
         m_context.settings->setValue(DataSection, LastSubjectKey, subject);
@@ -233,18 +231,18 @@ void MainWindow::buildEditorFrame()
         cmdPaste[i]->setToolTip(QLatin1String(pasteToolTips[i]));
     }
     cmdPaste[0]->setParent(Frame1);
-    twips.place(cmdPaste[0], 2940, 300, 675, 315);
+    twips.place(cmdPaste[0], Designed::cmdPaste0);
 
     auto *messageLabel = label(QStringLiteral("lblMessage"), QStringLiteral("&Message:"), Frame1);
-    twips.place(messageLabel, 120, 660, 1500, 255);
+    twips.place(messageLabel, Designed::lblMessage);
     txtMessage = named(new MessageEditor(Frame1), QStringLiteral("txtMessage"));
-    twips.place(txtMessage, 120, 900, 3495, 1695);
+    twips.place(txtMessage, Designed::txtMessage);
     txtMessage->setText(DefaultMessageText);
     messageLabel->setBuddy(txtMessage);
 
     cmdPaste[3]->setParent(Frame1);
     cmdPaste[3]->setText(QStringLiteral("Paste Message"));
-    twips.place(cmdPaste[3], 120, 2640, 3495, 375);
+    twips.place(cmdPaste[3], Designed::cmdPaste3);
 }
 
 void MainWindow::buildForumsPage()
@@ -252,36 +250,36 @@ void MainWindow::buildForumsPage()
     const Twips twips = Twips::of(this);
     cmdAdd2 = named(new QPushButton(QStringLiteral("Add Current URL"), Frame4),
                     QStringLiteral("cmdAdd2"));
-    twips.place(cmdAdd2, 60, 240, 1695, 375);
+    twips.place(cmdAdd2, Designed::cmdAdd2);
     cmdAdd2->setToolTip(QStringLiteral("Watch the current URL"));
     cmdDel2 =
         named(new QPushButton(QStringLiteral("Remove URL"), Frame4), QStringLiteral("cmdDel2"));
-    twips.place(cmdDel2, 1860, 240, 1695, 375);
+    twips.place(cmdDel2, Designed::cmdDel2);
     cmdDel2->setToolTip(QStringLiteral("back"));
 
     auto *userLabel = label(QStringLiteral("lblUsername"), QStringLiteral("Username:"), Frame4);
-    twips.place(userLabel, 60, 690, 1000, 255);
+    twips.place(userLabel, Designed::lblUsername);
     txtUsername = named(new QLineEdit(Frame4), QStringLiteral("txtUsername"));
-    twips.place(txtUsername, 1080, 660, 1755, 315);
+    twips.place(txtUsername, Designed::txtUsername);
     userLabel->setBuddy(txtUsername);
     cmdPaste[1]->setParent(Frame4);
-    twips.place(cmdPaste[1], 2880, 660, 675, 315);
+    twips.place(cmdPaste[1], Designed::cmdPaste1);
 
     auto *passwordLabel = label(QStringLiteral("lblPassword"), QStringLiteral("Password:"), Frame4);
-    twips.place(passwordLabel, 60, 1035, 1000, 255);
+    twips.place(passwordLabel, Designed::lblPassword);
     txtPassword = named(new QLineEdit(Frame4), QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
-    twips.place(txtPassword, 1080, 1020, 1755, 285);
+    twips.place(txtPassword, Designed::txtPassword);
     passwordLabel->setBuddy(txtPassword);
     cmdPaste[2]->setParent(Frame4);
-    twips.place(cmdPaste[2], 2880, 1020, 675, 315);
+    twips.place(cmdPaste[2], Designed::cmdPaste2);
 
     // The login boxes wait for a forum to be selected.
     txtUsername->setEnabled(false);
     txtPassword->setEnabled(false);
 
     lstPosts2 = listView(QStringLiteral("lstPosts2"), Frame4);
-    twips.place(lstPosts2, 60, 1380, 3435, 1425);
+    twips.place(lstPosts2, Designed::lstPosts2);
     lstLogins = named(new QStringListModel(this), QStringLiteral("lstLogins"));
 }
 
@@ -290,26 +288,26 @@ void MainWindow::buildPostsPage()
     const Twips twips = Twips::of(this);
     cmdAdd =
         named(new QPushButton(QStringLiteral("Watch This Post"), Frame3), QStringLiteral("cmdAdd"));
-    twips.place(cmdAdd, 60, 240, 1695, 495);
+    twips.place(cmdAdd, Designed::cmdAdd);
     cmdAdd->setToolTip(QStringLiteral("Watch the current URL"));
     cmdDel =
         named(new QPushButton(QStringLiteral("Remove Watch"), Frame3), QStringLiteral("cmdDel"));
-    twips.place(cmdDel, 1800, 240, 1695, 495);
+    twips.place(cmdDel, Designed::cmdDel);
 
     TabStrip1 = named(new TabStrip({ShowAllCaption, NewRepliesCaption}, false, Frame3),
                       QStringLiteral("TabStrip1"));
-    twips.place(TabStrip1, 60, 780, 3495, 315);
+    twips.place(TabStrip1, Designed::TabStrip1);
     connect(TabStrip1, &TabStrip::clicked, this, &MainWindow::handleTabStrip1Click);
 
     cmdReplies = named(new QPushButton(QStringLiteral("Check for new replies"), Frame3),
                        QStringLiteral("cmdReplies"));
-    twips.place(cmdReplies, 60, 1140, 3435, 315);
+    twips.place(cmdReplies, Designed::cmdReplies);
     cmdReplies->hide();
 
     lstPosts = listView(QStringLiteral("lstPosts"), Frame3);
-    twips.place(lstPosts, 60, 1500, 3435, 1620);
+    twips.place(lstPosts, Designed::lstPosts);
     lstNew = listView(QStringLiteral("lstNew"), Frame3);
-    twips.place(lstNew, 60, 1500, 3435, 1230);
+    twips.place(lstNew, Designed::lstNew);
     lstNew->hide();
 }
 
@@ -317,9 +315,9 @@ void MainWindow::buildBrowserFrame()
 {
     const Twips twips = Twips::of(this);
     Label5 = label(QStringLiteral("Label5"), QStringLiteral("URL:"), Frame2);
-    twips.place(Label5, 120, 300, 1215, 315);
+    twips.place(Label5, Designed::Label5);
     Text5 = named(new QLineEdit(Frame2), QStringLiteral("Text5"));
-    twips.place(Text5, 540, 240, 4875, 315);
+    twips.place(Text5, Designed::Text5);
 
     struct BrowserButton
     {
@@ -328,15 +326,15 @@ void MainWindow::buildBrowserFrame()
         const char *caption;
         const char *toolTip;
         QStyle::StandardPixmap icon;
-        double left, top, width, height;
+        TwipsRect designed;
     };
     const BrowserButton buttons[] = {
-        {Command3, "Command3", "Go", "browse the entered url", QStyle::SP_CommandLink, 5460, 240,
-         795, 375},
-        {Command4, "Command4", "Back", "back", QStyle::SP_ArrowBack, 540, 600, 855, 435},
-        {Command5, "Command5", "Forward", "forward", QStyle::SP_ArrowForward, 1440, 600, 855, 435},
-        {Command6, "Command6", "Stop", "stop", QStyle::SP_BrowserStop, 2340, 600, 795, 435},
-        {Command7, "Command7", "Refresh", "refresh", QStyle::SP_BrowserReload, 3180, 600, 855, 435},
+        {Command3, "Command3", "Go", "browse the entered url", QStyle::SP_CommandLink,
+         Designed::Command3},
+        {Command4, "Command4", "Back", "back", QStyle::SP_ArrowBack, Designed::Command4},
+        {Command5, "Command5", "Forward", "forward", QStyle::SP_ArrowForward, Designed::Command5},
+        {Command6, "Command6", "Stop", "stop", QStyle::SP_BrowserStop, Designed::Command6},
+        {Command7, "Command7", "Refresh", "refresh", QStyle::SP_BrowserReload, Designed::Command7},
     };
     for (const BrowserButton &entry : buttons) {
         entry.button =
@@ -344,17 +342,17 @@ void MainWindow::buildBrowserFrame()
         entry.button->setToolTip(QLatin1String(entry.toolTip));
         entry.button->setIcon(style()->standardIcon(entry.icon));
         entry.button->setIconSize(BrowserButtonIconSize);
-        twips.place(entry.button, entry.left, entry.top, entry.width, entry.height);
+        twips.place(entry.button, entry.designed);
     }
 
     Check1 = named(new QCheckBox(QStringLiteral("No Popups"), Frame2), QStringLiteral("Check1"));
     Check1->setChecked(true);
-    twips.place(Check1, 4140, 780, 1635, 255);
+    twips.place(Check1, Designed::Check1);
 
     WebBrowser1 = new BrowserComponent(m_context.profile, Frame2);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->widget()->setObjectName(QStringLiteral("WebBrowser1View"));
-    twips.place(WebBrowser1->widget(), 120, 1140, 6135, 5595);
+    twips.place(WebBrowser1->widget(), Designed::WebBrowser1);
 }
 
 void MainWindow::buildMenus()
@@ -577,17 +575,23 @@ void MainWindow::SaveForums()
                             Prompts::Buttons::Ok);
 }
 
-void MainWindow::resizeEvent(QResizeEvent *event)
+// The layout reads the window's outer size, which includes the frame the window manager adds.
+// The frame becomes known only after the window is shown and may change later, which Qt
+// reports as a move, so the layout runs again on each of these.
+bool MainWindow::event(QEvent *event)
 {
-    QMainWindow::resizeEvent(event);
-    applyLayout();
-}
-
-void MainWindow::changeEvent(QEvent *event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
+    const bool handled = QMainWindow::event(event);
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::Show:
+    case QEvent::WindowStateChange:
         applyLayout();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void MainWindow::applyLayout()
@@ -614,8 +618,8 @@ void MainWindow::applyLayout()
     Frame2->resize(twips.toPixels(layout.frame2Width), twips.toPixels(layout.frame2Height));
     WebBrowser1->widget()->resize(twips.toPixels(layout.webBrowserWidth),
                                   twips.toPixels(layout.webBrowserHeight));
-    for (int panel = 0; panel < StatusBar1->panelCount(); ++panel)
-        StatusBar1->setPanelWidth(panel + 1, twips.toPixels(layout.panelWidths[panel]));
+    StatusBar1->setPanelWidth(1, twips.toPixels(layout.panel1Width));
+    StatusBar1->setPanelWidth(2, twips.toPixels(layout.panel2Width));
     setWidth(Text5, layout.text5Width);
     Command3->move(twips.toPixels(layout.command3Left), Command3->y());
     setWidth(Command1, layout.command1Width);

@@ -18,25 +18,14 @@ struct MainWindowLayout
     float frame2Height = 0;
     float webBrowserWidth = 0;
     float webBrowserHeight = 0;
-    float panelWidths[3] = {0, 0, 0};
+    float panel1Width = 0;
+    float panel2Width = 0;
     float text5Width = 0;
     float command3Left = 0;
     float command1Width = 0;
     float tabStrip2Height = 0;
 };
 
-// Designed positions and sizes the layout reads (twips).
-namespace DesignedGeometry {
-inline constexpr float Frame1Top = 900, Frame1Width = 3735, Frame1Height = 4095;
-inline constexpr float Frame2Left = 3840;
-inline constexpr float Frame3Top = 5400;
-inline constexpr float LstPostsTop = 1500, LstPosts2Top = 1380;
-inline constexpr float WebBrowserTop = 1140;
-inline constexpr float Text5Left = 540, Command3Width = 795;
-inline constexpr float Command1Left = 8040;
-inline constexpr float MinimumWidth = 7000, MinimumHeight = 5000;
-} // namespace DesignedGeometry
-
-// The panels of the status bar sit side by side from its left edge, so panel 2 starts
-// where panel 1 ends.
+// Panel 3 takes what the status bar has left after panels 1 and 2; the status bar works that
+// out itself, as only it knows where panel 3 starts.
 MainWindowLayout LayoutMainWindow(const MainWindowLayoutInput &input);

@@ -4,9 +4,11 @@
 #include <QStatusBar>
 
 class QLabel;
+class StatusPanel;
 
-// The main window's status bar: text panels numbered from 1, side by side, each with a
-// width set by the window's layout. It starts with one panel.
+// The main window's status bar: text panels numbered from 1, side by side. The window's layout
+// sets the widths of all panels but the last; the last takes the rest of the bar. Panels give
+// way when the bar is narrower than their widths, so they never widen the window.
 class StatusPanels final : public QStatusBar
 {
     Q_OBJECT
@@ -16,9 +18,15 @@ public:
 
     void addPanel();
     int panelCount() const { return static_cast<int>(m_panels.size()); }
+    QLabel *panel(int panel) const;
     void setPanelText(int panel, const QString &text);
     void setPanelWidth(int panel, int pixels);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
-    QList<QLabel *> m_panels;
+    void fillLastPanel();
+
+    QList<StatusPanel *> m_panels;
 };

@@ -23,12 +23,13 @@ float Twips::fromPixels(int pixels) const
     return static_cast<float>(pixels * TwipsPerInch / m_dpi);
 }
 
-QRect Twips::rect(double left, double top, double width, double height) const
+QRect Twips::rect(const TwipsRect &designed) const
 {
-    return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
+    return {toPixels(designed.left), toPixels(designed.top), toPixels(designed.width),
+            toPixels(designed.height)};
 }
 
-void Twips::place(QWidget *widget, double left, double top, double width, double height) const
+void Twips::place(QWidget *widget, const TwipsRect &designed) const
 {
-    widget->setGeometry(rect(left, top, width, height));
+    widget->setGeometry(rect(designed));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/designedgeometry.h"
+
 #include <QRect>
 
 class QWidget;
@@ -13,9 +15,9 @@ public:
 
     int toPixels(double twips) const;
     float fromPixels(int pixels) const;
-    QRect rect(double left, double top, double width, double height) const;
+    QRect rect(const TwipsRect &designed) const;
     // Places a widget at its designed position and size within its parent.
-    void place(QWidget *widget, double left, double top, double width, double height) const;
+    void place(QWidget *widget, const TwipsRect &designed) const;
 
 private:
     int m_dpi;
