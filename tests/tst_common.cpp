@@ -4,6 +4,7 @@
 #include "support/tempappfolder.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTest>
 
 class TestCommon : public QObject
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void bytesSurviveReadAndWrite();
     void characterMissingFromWindows1252WritesUtf8();
     void settingsEmptyValueWinsOverDefault();
+    void settingsWriteFailureIsToldOnceUntilAWriteSucceeds();
 };
 
 void TestCommon::fileExists_data()
@@ -189,6 +191,36 @@ void TestCommon::settingsEmptyValueWinsOverDefault()
     SettingsStore reread(temp.settingsPath());
     QCOMPARE(reread.value("data", "empty", "fallback"), QString(""));
     QCOMPARE(reread.value("data", "lines", ""), QStringLiteral("a\r\nb|c = d; [e]"));
+}
+
+void TestCommon::settingsWriteFailureIsToldOnceUntilAWriteSucceeds()
+{
+    TempAppFolder temp;
+    const QString path = temp.filePath(QStringLiteral("settings.ini"));
+    QVERIFY(QDir().mkdir(path));
+    SettingsStore settings(path);
+    QSignalSpy failed(&settings, &SettingsStore::writeFailed);
+
+    settings.setValue("data", "lastSubject", "one");
+    QVERIFY(!settings.sync());
+    settings.setValue("data", "lastSubject", "two");
+    QVERIFY(!settings.sync());
+    QCOMPARE(failed.size(), 1);
+    const QString message = failed.first().first().toString();
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    QVERIFY2(message.contains("A folder is in the file's place."), qPrintable(message));
+    QCOMPARE(settings.value("data", "lastSubject", ""), QStringLiteral("two"));
+
+    // Once the folder is gone the values kept meanwhile reach the file.
+    QVERIFY(QDir(path).removeRecursively());
+    QVERIFY(settings.sync());
+    QCOMPARE(QSettings(path, QSettings::IniFormat).value("data/lastSubject").toString(),
+             QStringLiteral("two"));
+
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir().mkdir(path));
+    settings.setValue("data", "lastSubject", "three");
+    QTRY_COMPARE(failed.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestCommon)

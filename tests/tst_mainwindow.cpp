@@ -2,6 +2,7 @@
 #include "browser/browserprofile.h"
 #include "common/settingsstore.h"
 #include "shell/defaultmessage.h"
+#include "shell/longtextbox.h"
 #include "shell/mainwindow.h"
 #include "shell/mainwindowlayout.h"
 #include "shell/messageeditor.h"
@@ -22,7 +23,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMoveEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStringListModel>
@@ -116,6 +119,8 @@ private Q_SLOTS:
     void lastStatusPanelEndsInsideTheWindow();
     void previewAndCopyShowConvertedMessage_data();
     void previewAndCopyShowConvertedMessage();
+    void longPreviewGoesToAScrollableBoxThatFitsTheScreen();
+    void settingsThatCannotBeWrittenAreToldOnce();
 
 private:
     AppFolder m_profileFolder;
@@ -203,6 +208,13 @@ void TestMainWindow::settingsAtStartUp_data()
         << QStringList{"lastConvert=-1"} << dflt << subject << 0;
     QTest::newRow("lastConvert beyond 16 bits")
         << QStringList{"lastConvert=65538"} << dflt << subject << 0;
+    QTest::newRow("name of a dialect whose row moved")
+        << QStringList{"lastConvert=4", "lastConvertName=ezboard", "cust01Name=bb", "ubbName="}
+        << dflt << subject << 2;
+    QTest::newRow("name of a dialect that is gone")
+        << QStringList{"lastConvert=2", "lastConvertName=bb"} << dflt << subject << 2;
+    QTest::newRow("name text") << QStringList{"lastConvert=3", "lastConvertName=text"} << dflt
+                               << subject << 0;
 }
 
 void TestMainWindow::settingsAtStartUp()
@@ -302,6 +314,7 @@ void TestMainWindow::shutdownWritesListsAndSettings()
     SettingsStore reread(f.temp.settingsPath());
     QCOMPARE(reread.value("data", "lastMessage", "absent"), QStringLiteral("line one\r\nline two"));
     QCOMPARE(reread.value("data", "lastConvert", "absent"), QStringLiteral("2"));
+    QCOMPARE(reread.value("data", "lastConvertName", "absent"), QStringLiteral("ubb"));
 }
 
 void TestMainWindow::listFilesKeepTheirBytes_data()
@@ -552,6 +565,58 @@ void TestMainWindow::previewAndCopyShowConvertedMessage()
     QCOMPARE(f.prompts.calls().size(), 2);
     QCOMPARE(f.prompts.calls().at(1).text, expected);
     QCOMPARE(f.control<MessageEditor>("txtMessage")->text(), message);
+}
+
+void TestMainWindow::longPreviewGoesToAScrollableBoxThatFitsTheScreen()
+{
+    MainWindowFixture f(m_profile, m_server.port());
+    MainWindow &window = f.create();
+    QVERIFY(window.LoadMainWindow());
+    window.show();
+    // 10 MB of prose in lines of at most 80 characters.
+    const QString line = QStringLiteral("The thread goes on and on, and every reply adds to it. ");
+    QString message;
+    while (message.size() < 10 * 1000 * 1000)
+        message += line + QStringLiteral("\r\n");
+    f.control<MessageEditor>("txtMessage")->setText(message);
+
+    window.PreviewMessage();
+    QCOMPARE(f.prompts.calls().size(), 1);
+    const RecordingPrompts::Call &call = f.prompts.calls().first();
+    QVERIFY(call.longText);
+    QCOMPARE(call.title, QStringLiteral("message preview"));
+    QCOMPARE(call.text, message + QStringLiteral("\r\n\r\n"));
+
+    LongTextBox box(call.text, call.title, &window);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(window.screen()->availableGeometry().contains(box.frameGeometry()));
+    QCOMPARE(box.windowTitle(), QStringLiteral("message preview"));
+    auto *view = box.findChild<QPlainTextEdit *>();
+    QVERIFY(view->isReadOnly());
+    QCOMPARE(view->toPlainText().size(), call.text.size() - call.text.count(u'\r'));
+}
+
+void TestMainWindow::settingsThatCannotBeWrittenAreToldOnce()
+{
+    MainWindowFixture f(m_profile, m_server.port());
+    MainWindow &window = f.create();
+    QVERIFY(window.LoadMainWindow());
+    QVERIFY(f.settings.sync());
+    QVERIFY(QFile::remove(f.temp.settingsPath()));
+    QVERIFY(QDir().mkdir(f.temp.settingsPath()));
+
+    auto *subject = f.control<QLineEdit>("txtSubject");
+    for (const char *text : {"a", "ab", "abc"}) {
+        subject->setText(QLatin1String(text));
+        QTest::qWait(0);
+    }
+    QTRY_COMPARE(f.prompts.calls().size(), 1);
+    QVERIFY(!f.settings.sync());
+    QCOMPARE(f.prompts.calls().size(), 1);
+    const RecordingPrompts::Call &call = f.prompts.calls().first();
+    QVERIFY2(call.text.contains(f.temp.settingsPath()), qPrintable(call.text));
+    QCOMPARE(call.icon, Prompts::Icon::Warning);
 }
 
 int main(int argc, char *argv[])

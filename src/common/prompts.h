@@ -13,4 +13,6 @@ public:
 
     virtual ~Prompts() = default;
     virtual Answer show(const QString &text, const QString &title, Icon icon, Buttons buttons) = 0;
+    // A text too long for a message box, shown read-only and scrollable with one OK button.
+    virtual void showLongText(const QString &text, const QString &title) = 0;
 };

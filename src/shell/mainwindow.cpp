@@ -8,6 +8,7 @@
 #include "forums/forumsfile.h"
 #include "shell/datafiles.h"
 #include "shell/defaultmessage.h"
+#include "shell/longtextbox.h"
 #include "shell/mainwindowlayout.h"
 #include "shell/messageeditor.h"
 #include "shell/statuspanels.h"
@@ -28,6 +29,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringListModel>
 #include <QStyle>
 #include <QToolButton>
@@ -37,6 +39,8 @@ const QString DataSection = QStringLiteral("data");
 const QString LastMessageKey = QStringLiteral("lastMessage");
 const QString LastSubjectKey = QStringLiteral("lastSubject");
 const QString LastConvertKey = QStringLiteral("lastConvert");
+// The dialect's name: rows shift when templates are added or removed, names do not.
+const QString LastConvertNameKey = QStringLiteral("lastConvertName");
 const QString DefaultSubject = QStringLiteral("Type Subject Here");
 const QString ShowAllCaption = QStringLiteral("Show All");
 const QString NewRepliesCaption = QStringLiteral("New Replies ");
@@ -102,6 +106,11 @@ MainWindow::MainWindow(const MainWindowContext &context) : m_context(context)
     buildControls();
     buildMenus();
     buildStatusBar();
+
+    connect(m_context.settings, &SettingsStore::writeFailed, this, [this](const QString &message) {
+        m_context.prompts->show(message, m_context.brand.ProductName, Prompts::Icon::Warning,
+                                Prompts::Buttons::Ok);
+    });
 
     m_lastMessageTimer.setSingleShot(true);
     m_lastMessageTimer.setInterval(LastMessageDelayMs);
@@ -471,11 +480,18 @@ void MainWindow::restoreEditor()
     if (!lastMessage.isEmpty() && lastMessage != QLatin1String(" "))
         txtMessage->setText(lastMessage);
 
-    // A stored row that is not a whole number or no longer exists falls back to "text".
+    // The dialect of that name when it still exists; otherwise the stored row, and a row that
+    // is not a whole number or no longer exists falls back to "text".
+    const int namedRow =
+        cmbConvert->findText(settings.value(DataSection, LastConvertNameKey, QString()),
+                             Qt::MatchExactly | Qt::MatchCaseSensitive);
     bool isNumber = false;
     const int row =
         settings.value(DataSection, LastConvertKey, QStringLiteral("0")).toShort(&isNumber);
-    cmbConvert->setCurrentIndex(isNumber && row >= 0 && row < cmbConvert->count() ? row : 0);
+    if (namedRow >= 0)
+        cmbConvert->setCurrentIndex(namedRow);
+    else
+        cmbConvert->setCurrentIndex(isNumber && row >= 0 && row < cmbConvert->count() ? row : 0);
 
     connect(txtMessage, &QPlainTextEdit::textChanged, &m_lastMessageTimer,
             qOverload<>(&QTimer::start));
@@ -495,8 +511,12 @@ QString MainWindow::outgoingMessage() const
 
 void MainWindow::PreviewMessage()
 {
-    m_context.prompts->show(outgoingMessage(), QStringLiteral("message preview"),
-                            Prompts::Icon::None, Prompts::Buttons::Ok);
+    const QString text = outgoingMessage();
+    const QString title = QStringLiteral("message preview");
+    if (FitsMessageBox(text, fontMetrics(), screen()->availableGeometry()))
+        m_context.prompts->show(text, title, Prompts::Icon::None, Prompts::Buttons::Ok);
+    else
+        m_context.prompts->showLongText(text, title);
 }
 
 void MainWindow::CopyMessage()
@@ -555,6 +575,7 @@ void MainWindow::UnloadMainWindow()
     m_context.settings->setValue(DataSection, LastMessageKey, txtMessage->text());
     m_context.settings->setValue(DataSection, LastConvertKey,
                                  QString::number(cmbConvert->currentIndex()));
+    m_context.settings->setValue(DataSection, LastConvertNameKey, cmbConvert->currentText());
     m_context.settings->sync();
 }
 

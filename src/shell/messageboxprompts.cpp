@@ -1,5 +1,7 @@
 #include "messageboxprompts.h"
 
+#include "shell/longtextbox.h"
+
 #include <QMessageBox>
 
 Prompts::Answer MessageBoxPrompts::show(const QString &text, const QString &title, Icon icon,
@@ -46,4 +48,10 @@ Prompts::Answer MessageBoxPrompts::show(const QString &text, const QString &titl
     default:
         return Answer::Ok;
     }
+}
+
+void MessageBoxPrompts::showLongText(const QString &text, const QString &title)
+{
+    LongTextBox box(text, title, m_parent);
+    box.exec();
 }

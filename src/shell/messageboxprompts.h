@@ -12,6 +12,7 @@ public:
     void setParent(QWidget *parent) { m_parent = parent; }
 
     Answer show(const QString &text, const QString &title, Icon icon, Buttons buttons) override;
+    void showLongText(const QString &text, const QString &title) override;
 
 private:
     QWidget *m_parent;
