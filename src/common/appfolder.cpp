@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 AppFolder::AppFolder(const QString &path) : m_path(QDir::cleanPath(path)) {}
 
@@ -13,4 +14,18 @@ AppFolder AppFolder::ofExecutable()
 QString AppFolder::filePath(const QString &fileName) const
 {
     return QDir(m_path).filePath(fileName);
+}
+
+DataLocation ChooseDataLocation(const QString &executableFolder, const QString &chosenFolder,
+                                const QString &userDataFolder)
+{
+    if (!chosenFolder.isEmpty()) {
+        const QString folder = QDir(chosenFolder).absolutePath();
+        return {AppFolder(folder), QDir(folder).filePath(QStringLiteral("Kelvadin.ini"))};
+    }
+    const QDir executable(executableFolder);
+    const bool installed =
+        executable.dirName() == QLatin1String("bin") &&
+        QFileInfo(executable.filePath(QStringLiteral("../share/kelvadin"))).isDir();
+    return {AppFolder(installed ? userDataFolder : executableFolder), QString()};
 }

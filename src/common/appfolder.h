@@ -17,6 +17,21 @@ private:
     QString m_path;
 };
 
+// Where a run of the program keeps its data, and its settings file (empty: the user's own
+// settings file of the product).
+struct DataLocation
+{
+    AppFolder folder;
+    QString settingsFile;
+};
+
+// A folder given on the command line holds the data and the settings, so a portable folder
+// carries everything. An installed program (its executable in <prefix>/bin beside
+// <prefix>/share/kelvadin) keeps the data in the user's data folder; any other copy, such as the
+// build tree, keeps it beside the executable.
+DataLocation ChooseDataLocation(const QString &executableFolder, const QString &chosenFolder,
+                                const QString &userDataFolder);
+
 // The fixed names of the data files.
 namespace DataFile {
 inline const QString HtmlTemp = QStringLiteral("htmltemp.txt");
