@@ -1,0 +1,123 @@
+#include "messagesfile.h"
+
+#include "common/prompts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+const QString LineBreakMarker = QStringLiteral("[br]");
+const QChar FieldSeparator = QLatin1Char('|');
+
+const QString SaveFailure =
+    QStringLiteral("Your message was not saved. It is still in the editor.");
+const QString DeleteFailure = QStringLiteral("The message was not deleted.");
+const QString ListFailure = QStringLiteral("The saved messages cannot be shown.");
+} // namespace
+
+QString SavedMessageLine(const QString &body, const QString &subject)
+{
+    QString line = body;
+    return line.replace(CrLf, LineBreakMarker) + FieldSeparator + subject;
+}
+
+std::optional<SavedMessage> ParseSavedMessage(const QString &line)
+{
+    if (line.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression lineBreak(QRegularExpression::escape(LineBreakMarker),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QStringList fields = line.split(FieldSeparator);
+    SavedMessage message;
+    message.body = fields.at(0);
+    message.body.replace(lineBreak, CrLf);
+    message.hasSubject = fields.size() > 1;
+    if (message.hasSubject)
+        message.subject = fields.at(1);
+    return message;
+}
+
+MessagesFile::MessagesFile(const AppFolder &folder, Prompts &prompts, const QString &title,
+                           Writer writer, QObject *parent)
+    : QObject(parent), m_path(folder.filePath(DataFile::Messages)), m_prompts(prompts),
+      m_title(title), m_writer(std::move(writer))
+{
+    if (!m_writer) {
+        m_writer = [](const QString &path, const QString &text, TextEncoding encoding) {
+            return WriteWholeFile(path, text, encoding);
+        };
+    }
+}
+
+std::optional<QStringList> MessagesFile::ReadRecords()
+{
+    const TextFileLines read = ReadTextLines(m_path);
+    if (!read.ok()) {
+        report(ListFailure, QStringLiteral("read"), read.error);
+        return std::nullopt;
+    }
+    return read.lines;
+}
+
+bool MessagesFile::SaveMessage(const QString &body, const QString &subject)
+{
+    const std::optional<TextFileLines> current = readForChange(SaveFailure);
+    if (!current)
+        return false;
+    QString text;
+    for (const QString &line : current->lines) {
+        if (!line.isEmpty() && line != QLatin1String(" "))
+            text += line + CrLf;
+    }
+    text += SavedMessageLine(body, subject);
+    const QString emptyLine = CrLf + CrLf;
+    while (text.contains(emptyLine))
+        text.replace(emptyLine, CrLf);
+    return write(text + CrLf, current->encoding, SaveFailure);
+}
+
+bool MessagesFile::DeleteSavedMessage(const QString &line)
+{
+    const std::optional<TextFileLines> current = readForChange(DeleteFailure);
+    if (!current)
+        return false;
+    QString text;
+    for (const QString &kept : current->lines) {
+        if (kept != line)
+            text += kept + CrLf;
+    }
+    return write(text + CrLf, current->encoding, DeleteFailure);
+}
+
+std::optional<TextFileLines> MessagesFile::readForChange(const QString &failure)
+{
+    // A file removed while the program runs starts again empty; anything else that stops the
+    // read also stops the write, so no message in the file is lost.
+    if (!QFileInfo::exists(m_path))
+        return TextFileLines{};
+    TextFileLines read = ReadTextLines(m_path);
+    if (!read.ok()) {
+        report(failure, QStringLiteral("read"), read.error);
+        return std::nullopt;
+    }
+    return read;
+}
+
+bool MessagesFile::write(const QString &text, TextEncoding encoding, const QString &failure)
+{
+    const FileWriteResult result = m_writer(m_path, text, encoding);
+    if (result.failed()) {
+        report(failure, QStringLiteral("written"), result.reason);
+        return false;
+    }
+    Q_EMIT changed();
+    return true;
+}
+
+void MessagesFile::report(const QString &failure, const QString &problem, const QString &reason)
+{
+    m_prompts.show(QStringLiteral("%1\n\nThe file %2 could not be %3:\n%4")
+                       .arg(failure, QDir::toNativeSeparators(m_path), problem, reason),
+                   m_title, Prompts::Icon::Critical, Prompts::Buttons::Ok);
+}
