@@ -94,7 +94,7 @@ void SavedMessagesWindow::buildControls()
     connect(Command1, &QPushButton::clicked, this, &SavedMessagesWindow::deleteSelectedMessage);
 
     // The keys a user expects of a list: Enter loads the row, Delete deletes it.
-    for (const QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
         connect(new QShortcut(key, List1, nullptr, nullptr, Qt::WidgetShortcut),
                 &QShortcut::activated, this, &SavedMessagesWindow::LoadSavedMessage);
     }
