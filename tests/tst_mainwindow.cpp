@@ -1,6 +1,8 @@
 #include "browser/browsercomponent.h"
 #include "browser/browserprofile.h"
 #include "common/settingsstore.h"
+#include "formatting/templateeditor.h"
+#include "library/savedmessageswindow.h"
 #include "shell/defaultmessage.h"
 #include "shell/longtextbox.h"
 #include "shell/mainwindow.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -121,6 +124,10 @@ private Q_SLOTS:
     void previewAndCopyShowConvertedMessage();
     void longPreviewGoesToAScrollableBoxThatFitsTheScreen();
     void settingsThatCannotBeWrittenAreToldOnce();
+    void savedMessageGoesOutAndComesBack();
+    void failedSaveKeepsMessageAndTellsUser();
+    void removedMessagesFileIsCreatedAgainBySave();
+    void templateEditorRebuildsDropDown();
 
 private:
     AppFolder m_profileFolder;
@@ -617,6 +624,121 @@ void TestMainWindow::settingsThatCannotBeWrittenAreToldOnce()
     const RecordingPrompts::Call &call = f.prompts.calls().first();
     QVERIFY2(call.text.contains(f.temp.settingsPath()), qPrintable(call.text));
     QCOMPARE(call.icon, Prompts::Icon::Warning);
+}
+
+void TestMainWindow::savedMessageGoesOutAndComesBack()
+{
+    MainWindowFixture f(m_profile, m_server.port());
+    MainWindow &window = f.create();
+    QVERIFY(window.LoadMainWindow());
+    auto *message = f.control<MessageEditor>("txtMessage");
+    auto *subject = f.control<QLineEdit>("txtSubject");
+    message->setText("Hello\r\nsee you");
+    subject->setText("Meeting");
+    f.control<QToolButton>("cmdSave")->click();
+    QCOMPARE(f.control<QLabel>("Panel(1)")->text(), QStringLiteral("MESSAGE SAVED"));
+    QCOMPARE(f.temp.readBytes("messages.txt"), QByteArray("Hello[br]see you|Meeting\r\n"));
+    QCOMPARE(message->text(), QStringLiteral("Hello\r\nsee you"));
+
+    f.control<QToolButton>("cmdLoad")->click();
+    auto *form3 = f.control<SavedMessagesWindow>("Form3");
+    QVERIFY(form3 && form3->isVisible());
+    auto *list = form3->findChild<QListView *>("List1");
+    // The other ways in bring the open window to the front instead of opening another.
+    f.menuItem("fileMenuItem(2)")->trigger();
+    f.menuItem("viewMenuItem(0)")->trigger();
+    QCOMPARE(window.findChildren<SavedMessagesWindow *>().size(), 1);
+
+    // A message saved while the window is open shows up in its list.
+    subject->setText("Second");
+    f.menuItem("fileMenuItem(1)")->trigger();
+    QCOMPARE(list->model()->rowCount(), 2);
+
+    f.menuItem("fileMenuItem(0)")->trigger();
+    const QPoint firstRow = list->visualRect(list->model()->index(0, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, firstRow);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, firstRow);
+    QCOMPARE(message->text(), QStringLiteral("Hello\r\nsee you"));
+    QCOMPARE(subject->text(), QStringLiteral("Meeting"));
+    QCOMPARE(f.settings.value("data", "lastSubject", "absent"), QStringLiteral("Meeting"));
+    QVERIFY(form3->isVisible());
+    QCOMPARE(f.prompts.calls().size(), 0);
+}
+
+void TestMainWindow::failedSaveKeepsMessageAndTellsUser()
+{
+    MainWindowFixture f(m_profile, m_server.port());
+    QVERIFY(f.create().LoadMainWindow());
+    QVERIFY(QFile::remove(f.temp.filePath("messages.txt")));
+    QVERIFY(QDir(f.temp.folder().path()).mkdir("messages.txt"));
+    f.control<MessageEditor>("txtMessage")->setText("keep me");
+
+    f.control<QToolButton>("cmdSave")->click();
+    QCOMPARE(f.prompts.calls().size(), 1);
+    QVERIFY2(f.prompts.calls().first().text.contains(f.temp.filePath("messages.txt")),
+             qPrintable(f.prompts.calls().first().text));
+    QVERIFY(f.control<QLabel>("Panel(1)")->text() != QStringLiteral("MESSAGE SAVED"));
+    QCOMPARE(f.control<MessageEditor>("txtMessage")->text(), QStringLiteral("keep me"));
+}
+
+void TestMainWindow::removedMessagesFileIsCreatedAgainBySave()
+{
+    MainWindowFixture f(m_profile, m_server.port());
+    MainWindow &window = f.create();
+    QVERIFY(window.LoadMainWindow());
+    QVERIFY(QFile::remove(f.temp.filePath("messages.txt")));
+
+    f.control<QToolButton>("cmdLoad")->click();
+    QCOMPARE(f.prompts.calls().size(), 1);
+    QCOMPARE(f.prompts.calls().first().text,
+             QStringLiteral("you must first save a message before you can load one"));
+    const auto form3 = [&] {
+        return f.control<SavedMessagesWindow>("Form3");
+    };
+    QTRY_VERIFY(!form3());
+
+    f.control<MessageEditor>("txtMessage")->setText("again");
+    f.control<QLineEdit>("txtSubject")->setText("s");
+    f.control<QToolButton>("cmdSave")->click();
+    QCOMPARE(f.temp.readBytes("messages.txt"), QByteArray("again|s\r\n"));
+    f.control<QToolButton>("cmdLoad")->click();
+    QVERIFY(form3() && form3()->isVisible());
+    QCOMPARE(form3()->findChild<QListView *>("List1")->model()->rowCount(), 1);
+    QCOMPARE(f.prompts.calls().size(), 1);
+}
+
+void TestMainWindow::templateEditorRebuildsDropDown()
+{
+    MainWindowFixture f(m_profile, m_server.port());
+    MainWindow &window = f.create();
+    QVERIFY(window.LoadMainWindow());
+    auto *convert = f.control<QComboBox>("cmbConvert");
+    convert->setCurrentText("ubb");
+
+    f.control<QToolButton>("cmdOptions")->click();
+    auto *editor = f.control<TemplateEditor>("frmCustom");
+    QVERIFY(editor && editor->isVisible());
+    const QStringList pieces{"bb", "[url=", "]", "[/url]", "mailto:"};
+    const QStringList columns{"txtName", "txtLinkOpen01", "txtLinkOpen02", "txtLinkClose",
+                              "txtMailCall"};
+    for (int c = 0; c < columns.size(); ++c)
+        editor->findChild<QLineEdit *>(columns[c] + "(3)")->setText(pieces[c]);
+    editor->findChild<QPushButton *>("Command1")->click();
+
+    QVERIFY(!editor->isVisible());
+    QStringList items;
+    for (int i = 0; i < convert->count(); ++i)
+        items.append(convert->itemText(i));
+    QCOMPARE(items, (QStringList{"text", "html", "ubb", "ezboard", "bb"}));
+    QCOMPARE(convert->currentText(), QStringLiteral("text"));
+    QCOMPARE(f.settings.value("data", "cust01Name", "absent"), QStringLiteral("bb"));
+
+    for (const char *item : {"toolsMenuItem(3)", "viewMenuItem(3)"}) {
+        f.menuItem(item)->trigger();
+        QCOMPARE(window.findChildren<TemplateEditor *>().size(), 1);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->findChild<QLineEdit *>("txtName(3)")->text(), QStringLiteral("bb"));
+    }
 }
 
 int main(int argc, char *argv[])

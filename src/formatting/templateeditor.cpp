@@ -10,17 +10,17 @@
 
 namespace {
 // Designed grid, in twips.
-constexpr double FirstRowTop = 1560;
-constexpr double RowPitch = 360;
-constexpr double BoxWidth = 1215;
-constexpr double BoxHeight = 285;
-constexpr double DelLeft = 6840;
-constexpr double DelWidth = 795;
+constexpr float FirstRowTop = 1560;
+constexpr float RowPitch = 360;
+constexpr float BoxWidth = 1215;
+constexpr float BoxHeight = 285;
+constexpr float DelLeft = 6840;
+constexpr float DelWidth = 795;
 constexpr int LockableRows = 3;
 
 // The window's client area, in twips: a margin of 240 around the grid and the buttons.
-constexpr double ClientWidth = 7875;
-constexpr double ClientHeight = 5055;
+constexpr float ClientWidth = 7875;
+constexpr float ClientHeight = 5055;
 
 // The grid's columns, in the order of the template's fields.
 struct Column
@@ -29,7 +29,7 @@ struct Column
     const char *boxName;
     const char *headingName;
     const char *heading;
-    double left;
+    float left;
 };
 constexpr std::array<Column, TemplateStore::FieldCount> Columns{{
     {&MarkupTemplate::Name, "txtName", "Label1", "Name", 240},
@@ -39,7 +39,7 @@ constexpr std::array<Column, TemplateStore::FieldCount> Columns{{
     {&MarkupTemplate::MailCall01, "txtMailCall", "Label5", "Email", 5520},
 }};
 
-double rowTop(int row)
+float rowTop(int row)
 {
     return FirstRowTop + row * RowPitch;
 }
@@ -82,7 +82,7 @@ void TemplateEditor::buildControls()
         this);
     intro->setWordWrap(true);
     intro->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    twips.place(intro, 240, 120, 7395, 1080);
+    twips.place(intro, {240, 120, 7395, 1080});
 
     const std::array<BoxColumn *, TemplateStore::FieldCount> columns{
         &txtName, &txtLinkOpen01, &txtLinkOpen02, &txtLinkClose, &txtMailCall};
@@ -90,28 +90,28 @@ void TemplateEditor::buildControls()
         auto *heading =
             label(QLatin1String(Columns[c].headingName), QLatin1String(Columns[c].heading), this);
         heading->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-        twips.place(heading, Columns[c].left, FirstRowTop - 300, BoxWidth, 255);
+        twips.place(heading, {Columns[c].left, FirstRowTop - 300, BoxWidth, 255});
     }
 
     // Row by row, so the Tab key walks along a row before the next one.
     for (int row = 0; row < RowCount; ++row) {
-        const double top = rowTop(row);
+        const float top = rowTop(row);
         auto *number =
             label(QStringLiteral("Label%1").arg(7 + row), QString::number(row + 1), this);
         number->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        twips.place(number, 120, top, 135, BoxHeight);
+        twips.place(number, {120, top, 135, BoxHeight});
 
         for (std::size_t c = 0; c < Columns.size(); ++c) {
             auto *box = new QLineEdit(this);
             box->setObjectName(
                 QStringLiteral("%1(%2)").arg(QLatin1String(Columns[c].boxName)).arg(row));
-            twips.place(box, Columns[c].left, top, BoxWidth, BoxHeight);
+            twips.place(box, {Columns[c].left, top, BoxWidth, BoxHeight});
             (*columns[c])[row] = box;
         }
 
         cmdDel[row] = new QPushButton(QStringLiteral("del"), this);
         cmdDel[row]->setObjectName(QStringLiteral("cmdDel(%1)").arg(row));
-        twips.place(cmdDel[row], DelLeft, top, DelWidth, BoxHeight);
+        twips.place(cmdDel[row], {DelLeft, top, DelWidth, BoxHeight});
         connect(cmdDel[row], &QPushButton::clicked, this, [this, row] { clearRow(row); });
     }
 
@@ -121,12 +121,12 @@ void TemplateEditor::buildControls()
 
     Check1 = new QCheckBox(QStringLiteral("Enable changing of default templates"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
-    twips.place(Check1, 240, 4560, 3615, 255);
+    twips.place(Check1, {240, 4560, 3615, 255});
     connect(Check1, &QCheckBox::toggled, this, &TemplateEditor::handleCheck1Click);
 
     Command1 = new QPushButton(QStringLiteral("Save and Close"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    twips.place(Command1, 4200, 4440, 2535, 375);
+    twips.place(Command1, {4200, 4440, 2535, 375});
     connect(Command1, &QPushButton::clicked, this, &TemplateEditor::saveAndClose);
 }
 

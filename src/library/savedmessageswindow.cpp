@@ -14,8 +14,8 @@
 
 namespace {
 // The window's client area, in twips: the list and the message box span its width.
-constexpr double ClientWidth = 7395;
-constexpr double ClientHeight = 5595;
+constexpr float ClientWidth = 7395;
+constexpr float ClientHeight = 5595;
 
 template <typename Widget> Widget *named(Widget *widget, const QString &name)
 {
@@ -56,36 +56,36 @@ void SavedMessagesWindow::buildControls()
     headingFont.setBold(true);
     headingFont.setPointSizeF(headingFont.pointSizeF() * 1.5);
     Label2->setFont(headingFont);
-    twips.place(Label2, 120, 60, 7155, 420);
+    twips.place(Label2, {120, 60, 7155, 420});
 
     Label1[0] = label(QStringLiteral("Label1(0)"),
                       QStringLiteral("double-click the message you wish to load:"), this);
-    twips.place(Label1[0], 120, 480, 7155, 240);
+    twips.place(Label1[0], {120, 480, 7155, 240});
     Label1[2] = label(QStringLiteral("Label1(2)"),
                       QStringLiteral("click once to view the entire message"), this);
-    twips.place(Label1[2], 120, 720, 7155, 240);
+    twips.place(Label1[2], {120, 720, 7155, 240});
 
     List1 = named(new QListView(this), QStringLiteral("List1"));
     m_rows = new QStringListModel(List1);
     List1->setModel(m_rows);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    twips.place(List1, 0, 960, 7395, 1620);
+    twips.place(List1, {0, 960, 7395, 1620});
 
     Label3 = label(QStringLiteral("Label3"), QStringLiteral("Subject:"), this);
-    twips.place(Label3, 120, 2655, 780, 255);
+    twips.place(Label3, {120, 2655, 780, 255});
     txtSubject = named(new QLineEdit(this), QStringLiteral("txtSubject"));
     txtSubject->setReadOnly(true);
-    twips.place(txtSubject, 900, 2640, 6495, 285);
+    twips.place(txtSubject, {900, 2640, 6495, 285});
 
     Text1 = named(new QPlainTextEdit(this), QStringLiteral("Text1"));
     Text1->setReadOnly(true);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    twips.place(Text1, 0, 2940, 7395, 1635);
+    twips.place(Text1, {0, 2940, 7395, 1635});
 
     Command1 =
         named(new QPushButton(QStringLiteral("delete message"), this), QStringLiteral("Command1"));
-    twips.place(Command1, 60, 4680, 1395, 795);
+    twips.place(Command1, {60, 4680, 1395, 795});
 
     connect(List1, &QListView::clicked, this, &SavedMessagesWindow::ShowSavedMessage);
     connect(List1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -108,12 +108,12 @@ bool SavedMessagesWindow::LoadMessageList()
     if (!FileExists(m_messages.path())) {
         m_prompts.show(QStringLiteral("you must first save a message before you can load one"),
                        m_title, Prompts::Icon::None, Prompts::Buttons::Ok);
-        hide();
+        close();
         return false;
     }
     const std::optional<QStringList> records = m_messages.ReadRecords();
     if (!records) {
-        hide();
+        close();
         return false;
     }
     m_rows->setStringList(m_rows->stringList() + *records);

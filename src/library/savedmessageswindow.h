@@ -26,7 +26,7 @@ public:
                         QWidget *parent = nullptr);
 
     // Appends the file's lines to the list. When the file is missing or unreadable it tells the
-    // user, hides the window and returns false.
+    // user, closes the window (which destroys it) and returns false.
     bool LoadMessageList();
 
 Q_SIGNALS:

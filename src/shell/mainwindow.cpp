@@ -5,7 +5,10 @@
 #include "common/settingsstore.h"
 #include "common/textfile.h"
 #include "formatting/convertmessage.h"
+#include "formatting/templateeditor.h"
 #include "forums/forumsfile.h"
+#include "library/messagesfile.h"
+#include "library/savedmessageswindow.h"
 #include "shell/datafiles.h"
 #include "shell/defaultmessage.h"
 #include "shell/longtextbox.h"
@@ -97,6 +100,15 @@ QAction *menuItem(QMenu *menu, QList<QAction *> &items, const QString &arrayName
     items.append(action);
     return action;
 }
+
+// Shows a window without blocking, or brings it to the front when it is open already.
+void showInFront(QWidget *window)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
 } // namespace
 
 MainWindow::MainWindow(const MainWindowContext &context) : m_context(context)
@@ -106,6 +118,7 @@ MainWindow::MainWindow(const MainWindowContext &context) : m_context(context)
     buildControls();
     buildMenus();
     buildStatusBar();
+    connectLibrary();
 
     connect(m_context.settings, &SettingsStore::writeFailed, this, [this](const QString &message) {
         m_context.prompts->show(message, m_context.brand.ProductName, Prompts::Icon::Warning,
@@ -554,6 +567,58 @@ void MainWindow::handleTabStrip1Click()
     cmdReplies->setVisible(!showAll);
     lstPosts->setVisible(showAll);
     lstNew->setVisible(!showAll);
+}
+
+void MainWindow::connectLibrary()
+{
+    m_messages = new MessagesFile(m_context.folder, *m_context.prompts, m_context.brand.ProductName,
+                                  {}, this);
+    connect(fileMenuItem[1], &QAction::triggered, this, &MainWindow::SaveCurrentMessage);
+    connect(cmdSave, &QToolButton::clicked, this, &MainWindow::SaveCurrentMessage);
+    for (QAction *item : {fileMenuItem[2], viewMenuItem[0]})
+        connect(item, &QAction::triggered, this, &MainWindow::openSavedMessages);
+    connect(cmdLoad, &QToolButton::clicked, this, &MainWindow::openSavedMessages);
+    for (QAction *item : {toolsMenuItem[3], viewMenuItem[3]})
+        connect(item, &QAction::triggered, this, &MainWindow::openTemplateEditor);
+    connect(cmdOptions, &QToolButton::clicked, this, &MainWindow::openTemplateEditor);
+}
+
+void MainWindow::SaveCurrentMessage()
+{
+    if (m_messages->SaveMessage(txtMessage->text(), txtSubject->text()))
+        StatusBar1->setPanelText(1, QStringLiteral("MESSAGE SAVED"));
+}
+
+void MainWindow::openSavedMessages()
+{
+    // A Form3 that is not shown has closed itself and is on its way out.
+    if (!m_savedMessagesWindow || !m_savedMessagesWindow->isVisible()) {
+        auto *window = new SavedMessagesWindow(*m_messages, *m_context.prompts,
+                                               m_context.brand.ProductName, this);
+        connect(window, &SavedMessagesWindow::messageLoaded, this, &MainWindow::loadSavedMessage);
+        if (!window->LoadMessageList())
+            return;
+        m_savedMessagesWindow = window;
+    }
+    showInFront(m_savedMessagesWindow);
+}
+
+void MainWindow::loadSavedMessage(const SavedMessage &message)
+{
+    txtMessage->setText(message.body);
+    // Through the subject box, so the subject is stored like a typed one.
+    if (message.hasSubject)
+        txtSubject->setText(message.subject);
+}
+
+void MainWindow::openTemplateEditor()
+{
+    if (!m_templateEditor) {
+        m_templateEditor = new TemplateEditor(m_templates, *m_context.settings, this);
+        connect(m_templateEditor, &TemplateEditor::templatesApplied, this,
+                &MainWindow::updateInterface);
+    }
+    showInFront(m_templateEditor);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -6,6 +6,7 @@
 #include "shell/brandinfo.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <array>
@@ -13,6 +14,7 @@
 class BrowserComponent;
 struct DataFileError;
 class MessageEditor;
+class MessagesFile;
 class Prompts;
 class QAction;
 class QCheckBox;
@@ -26,9 +28,12 @@ class QPushButton;
 class QStringListModel;
 class QToolButton;
 class QWebEngineProfile;
+struct SavedMessage;
+class SavedMessagesWindow;
 class SettingsStore;
 class StatusPanels;
 class TabStrip;
+class TemplateEditor;
 
 // What the main window works with, handed in so tests can use a temporary folder,
 // settings file and recorded prompts.
@@ -90,6 +95,11 @@ private:
     void storeLastMessage();
     void handleTabStrip2Click();
     void handleTabStrip1Click();
+    void connectLibrary();
+    void SaveCurrentMessage();
+    void openSavedMessages();
+    void loadSavedMessage(const SavedMessage &message);
+    void openTemplateEditor();
 
     MainWindowContext m_context;
     TemplateStore m_templates;
@@ -98,6 +108,10 @@ private:
     TextEncoding m_postsEncoding = TextEncoding::Utf8;
     TextEncoding m_forumsEncoding = TextEncoding::Utf8;
     TextEncoding m_sizesEncoding = TextEncoding::Utf8;
+    MessagesFile *m_messages = nullptr;
+    // Form3 and frmCustom while they are loaded; the main window owns them.
+    QPointer<SavedMessagesWindow> m_savedMessagesWindow;
+    QPointer<TemplateEditor> m_templateEditor;
 
     // Controls, named as the window's designer named them.
     QToolButton *cmdMessage = nullptr;
