@@ -4,6 +4,7 @@
 #include "support/tempappfolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
