@@ -4,143 +4,174 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-qsizetype Len(const QString &text)
-{
-    return text.size();
-}
+const QString WhiteSpace =
+    u"\t\n\v\f\r \u0085\u00a0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009"
+    u"\u200a\u2028\u2029\u202f\u205f\u3000"_s;
+const QString FullWidthPunctuation = u"。、，！？：；（）「」『』【】｜"_s;
+const QString NotAfterScheme = u"!\"#$%&'()*+,-./:;<=>?@\\]^_`{|}~"_s;
+const QString GivenBack = u".,!?:;*_~»”’›"_s;
+const QString MailBoundary = u",;:?!<>()[]{}\""_s;
+const QString TrimmedFromMail = u".'"_s;
+const QStringList Schemes{u"http://"_s, u"https://"_s};
 
-// The slice from a 1-based position, clipped at the end of the text.
-QString Mid(const QString &text, qsizetype start, qsizetype length = -1)
+// A link as a range of the input text.
+struct Link
 {
-    return text.mid(start - 1, length);
-}
-
-QString Left(const QString &text, qsizetype length)
-{
-    return text.left(length);
-}
-
-// The 1-based position of the first match at or after `start`, 0 when there is none.
-qsizetype InStr(qsizetype start, const QString &text, const QString &find,
-                Qt::CaseSensitivity cs = Qt::CaseSensitive)
-{
-    return text.indexOf(find, start - 1, cs) + 1;
-}
-
-bool InEndSet(const QString &character)
-{
-    static const QStringList endSet{QStringLiteral(" "), QStringLiteral("\r"), QStringLiteral("\n"),
-                                    QStringLiteral("?"), QStringLiteral(","),  QStringLiteral("!")};
-    return endSet.contains(character);
-}
-
-bool InLeftBoundarySet(const QString &character)
-{
-    return character == u" " || character == u"\r" || character == u"\n";
-}
-
-QString WithoutLineBreaks(QString text)
-{
-    text.remove(u'\r');
-    text.remove(u'\n');
-    return text;
-}
-
-// The first and last position of a link made by the web-address pass, in the current text.
-struct WebLink
-{
-    qsizetype first;
-    qsizetype last;
+    qsizetype begin;
+    qsizetype end;
+    bool isMail;
 };
 
-} // namespace
-
-QString LinkifyReference(QString text, const QString &linkOpen01, const QString &linkOpen02,
-                         const QString &linkClose01, const QString &mailCall01)
+bool isBoundary(QChar c)
 {
-    QList<WebLink> webLinks;
+    return WhiteSpace.contains(c) || FullWidthPunctuation.contains(c);
+}
 
-    qsizetype pos = 1;
-    qsizetype next = 1;
-    while (next < Len(text)) {
-        const qsizetype found = InStr(pos, text, QStringLiteral("http://"), Qt::CaseInsensitive);
-        if (found == 0)
-            break;
-        pos = found;
-        next = pos + 6;
-        QString last;
-        while (next <= Len(text) && !InEndSet(last)) {
-            last = Mid(text, next, 1);
-            next = next + 1;
-        }
-        if (last == u".")
-            next = next - 1;
-        const QString address = WithoutLineBreaks(Mid(text, pos, next - pos));
-        const QString replacement = linkOpen01 + address + linkOpen02 + address + linkClose01;
-        const QString rest = next <= Len(text) ? Mid(text, next) : QString();
-        text = Left(text, pos - 1) + replacement + rest;
-        webLinks.append({pos, pos + Len(replacement) - 1});
-        pos = pos + Len(replacement);
-        next = pos + 1;
+QChar asciiLower(QChar c)
+{
+    return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+}
+
+// The length of the scheme that starts at `pos`, 0 when none does.
+qsizetype schemeLengthAt(const QString &text, qsizetype pos)
+{
+    for (const QString &scheme : Schemes) {
+        if (pos + scheme.size() > text.size())
+            continue;
+        bool matches = true;
+        for (qsizetype i = 0; i < scheme.size(); ++i)
+            matches = matches && asciiLower(text[pos + i]) == scheme[i];
+        if (matches)
+            return scheme.size();
     }
+    return 0;
+}
 
-    pos = 1;
-    next = 1;
-    while (next < Len(text)) {
-        const qsizetype at = InStr(pos, text, QStringLiteral("@"));
-        if (at == 0)
-            break;
+// Whether the closing bracket `c` read after `address` closes no bracket of its kind opened in it.
+bool closesNoBracket(const QString &address, QChar c)
+{
+    const QChar opening = c == u')' ? u'(' : c == u']' ? u'[' : u'{';
+    return address.count(opening) <= address.count(c);
+}
 
-        // An "@" inside a web link: go on after that link.
-        const auto holder =
-            std::find_if(webLinks.cbegin(), webLinks.cend(),
-                         [at](const WebLink &l) { return l.first <= at && at <= l.last; });
+bool endsInGivenBack(const QString &address)
+{
+    const QChar last = address.back();
+    if (GivenBack.contains(last))
+        return true;
+    return (last == u'\'' || last == u'"') && address.count(last) % 2 == 1;
+}
+
+QList<Link> findWebLinks(const QString &text)
+{
+    QList<Link> links;
+    qsizetype from = 0;
+    for (;;) {
+        qsizetype begin = from;
+        while (begin < text.size() && schemeLengthAt(text, begin) == 0)
+            ++begin;
+        if (begin >= text.size())
+            return links;
+        const qsizetype afterScheme = begin + schemeLengthAt(text, begin);
+
+        qsizetype end = afterScheme;
+        if (end < text.size() && !isBoundary(text[end]) && !NotAfterScheme.contains(text[end])) {
+            while (end < text.size()) {
+                const QChar c = text[end];
+                if (isBoundary(c) || c == u'<' || c == u'>')
+                    break;
+                if ((c == u')' || c == u']' || c == u'}') &&
+                    closesNoBracket(text.sliced(afterScheme, end - afterScheme), c))
+                    break;
+                ++end;
+            }
+            while (end > afterScheme && endsInGivenBack(text.sliced(begin, end - begin)))
+                --end;
+        }
+
+        if (end == afterScheme) {
+            from = afterScheme;
+            continue;
+        }
+        links.append({begin, end, false});
+        from = end;
+    }
+}
+
+bool endsMailAddress(QChar c)
+{
+    return isBoundary(c) || MailBoundary.contains(c) || c == u'@';
+}
+
+// Adds the e-mail links to the web links, looking at every "@" outside them.
+void addMailLinks(const QString &text, QList<Link> &links)
+{
+    const QList<Link> webLinks = links;
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(u'@'); at >= 0; at = text.indexOf(u'@', from)) {
+        const auto holder = std::find_if(webLinks.cbegin(), webLinks.cend(), [at](const Link &l) {
+            return l.begin <= at && at < l.end;
+        });
         if (holder != webLinks.cend()) {
-            pos = holder->last + 1;
-            next = pos + 1;
+            from = holder->end;
             continue;
         }
 
-        // The address stays between the end of the link before it and the start of the next web
-        // link.
-        qsizetype bound = pos;
-        qsizetype limit = Len(text);
-        for (const WebLink &link : std::as_const(webLinks)) {
-            if (link.last < at)
-                bound = std::max(bound, link.last + 1);
-            else if (link.first > at)
-                limit = std::min(limit, link.first - 1);
+        qsizetype leftBound = 0;
+        for (const Link &link : std::as_const(links)) {
+            if (link.end <= at)
+                leftBound = std::max(leftBound, link.end);
+        }
+        qsizetype rightBound = text.size();
+        for (const Link &link : webLinks) {
+            if (link.begin > at)
+                rightBound = std::min(rightBound, link.begin);
         }
 
-        qsizetype start = at;
-        while (!InLeftBoundarySet(Mid(text, start - 1, 1)) && start > bound)
-            start = start - 1;
+        qsizetype begin = at;
+        while (begin > leftBound && !endsMailAddress(text[begin - 1]))
+            --begin;
+        qsizetype end = at + 1;
+        while (end < rightBound && !endsMailAddress(text[end]))
+            ++end;
+        while (begin < at && TrimmedFromMail.contains(text[begin]))
+            ++begin;
+        while (end > at + 1 && TrimmedFromMail.contains(text[end - 1]))
+            --end;
 
-        next = at;
-        QString last;
-        while (next <= limit && !InEndSet(last)) {
-            last = Mid(text, next, 1);
-            next = next + 1;
+        const QString local = text.sliced(begin, at - begin);
+        const QString domain = text.sliced(at + 1, end - at - 1);
+        if (local.isEmpty() || !domain.contains(u'.')) {
+            from = at + 1;
+            continue;
         }
-        if (last == u".")
-            next = next - 1;
-
-        const QString address = WithoutLineBreaks(Mid(text, start, next - start));
-        const QString replacement =
-            linkOpen01 + mailCall01 + address + linkOpen02 + address + linkClose01;
-        const QString rest = next <= Len(text) ? Mid(text, next) : QString();
-        const qsizetype growth = Len(replacement) - (next - start);
-        for (WebLink &link : webLinks) {
-            if (link.first >= next) {
-                link.first += growth;
-                link.last += growth;
-            }
-        }
-        text = Left(text, start - 1) + replacement + rest;
-        pos = start + Len(replacement);
-        next = pos + 1;
+        links.append({begin, end, true});
+        from = end;
     }
-    return text;
+}
+
+} // namespace
+
+QString LinkifyReference(const QString &text, const QString &linkOpen01, const QString &linkOpen02,
+                         const QString &linkClose01, const QString &mailCall01)
+{
+    QList<Link> links = findWebLinks(text);
+    addMailLinks(text, links);
+    std::sort(links.begin(), links.end(),
+              [](const Link &a, const Link &b) { return a.begin < b.begin; });
+
+    QString result;
+    qsizetype copied = 0;
+    for (const Link &link : std::as_const(links)) {
+        const QString address = text.sliced(link.begin, link.end - link.begin);
+        result += text.sliced(copied, link.begin - copied);
+        result += linkOpen01 + (link.isMail ? mailCall01 : QString()) + address + linkOpen02 +
+                  address + linkClose01;
+        copied = link.end;
+    }
+    return result + text.sliced(copied);
 }

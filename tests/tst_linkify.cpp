@@ -5,6 +5,7 @@
 #include "linkifyreference.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +22,23 @@ QString linkify(const QString &text, const MarkupTemplate &markup)
 {
     return LinkifyText(text, markup.LinkOpen01, markup.LinkOpen02, markup.LinkClose01,
                        markup.MailCall01);
+}
+
+// Writes the html template's links in full: <a:X> stands for a web link to X and <m:X> for an
+// e-mail link to X.
+QString html(const QString &text)
+{
+    static const QRegularExpression link(u"<([am]):(.*?)>"_s);
+    QString result;
+    qsizetype copied = 0;
+    for (const QRegularExpressionMatch &match : link.globalMatch(text)) {
+        const QString address = match.captured(2);
+        const QString target = match.captured(1) == u"m"_s ? u"mailto:"_s + address : address;
+        result += QStringView(text).sliced(copied, match.capturedStart() - copied);
+        result += u"<a href='"_s + target + u"'>"_s + address + u"</a>"_s;
+        copied = match.capturedEnd();
+    }
+    return result + QStringView(text).sliced(copied);
 }
 
 // Shows line breaks and characters outside ASCII so a failing text can be typed in again.
@@ -64,91 +82,163 @@ void TestLinkify::linkifyText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("web address at the end")
-        << HtmlSlot << u"see http://a.example"_s
-        << u"see <a href='http://a.example'>http://a.example</a>"_s;
-    QTest::newRow("full stop at the end stays outside")
-        << HtmlSlot << u"see http://a.example."_s
-        << u"see <a href='http://a.example'>http://a.example</a>."_s;
-    QTest::newRow("space moves into the link")
-        << HtmlSlot << u"see http://a.example now"_s
-        << u"see <a href='http://a.example '>http://a.example </a>now"_s;
-    QTest::newRow("comma moves into the link")
-        << HtmlSlot << u"Visit http://a.example, ok"_s
-        << u"Visit <a href='http://a.example,'>http://a.example,</a> ok"_s;
-    QTest::newRow("query string stays outside")
-        << HtmlSlot << u"x http://a.example/p?id=1 y"_s
-        << u"x <a href='http://a.example/p?'>http://a.example/p?</a>id=1 y"_s;
-    QTest::newRow("full stop inside the text is part of the address")
-        << HtmlSlot << u"go http://a.example. Then"_s
-        << u"go <a href='http://a.example. '>http://a.example. </a>Then"_s;
-    QTest::newRow("CR LF after an address keeps the LF")
-        << HtmlSlot << u"http://a.example\r\nnext"_s
-        << u"<a href='http://a.example'>http://a.example</a>\nnext"_s;
-    QTest::newRow("lone LF after an address is dropped")
-        << HtmlSlot << u"http://a.example\nnext"_s
-        << u"<a href='http://a.example'>http://a.example</a>next"_s;
-    QTest::newRow("upper-case scheme") << HtmlSlot << u"HTTP://A.EXAMPLE is"_s
-                                       << u"<a href='HTTP://A.EXAMPLE '>HTTP://A.EXAMPLE </a>is"_s;
-    QTest::newRow("e-mail address with a space after it")
-        << HtmlSlot << u"mail me@a.example now"_s
-        << u"mail <a href='mailto:me@a.example '>me@a.example </a>now"_s;
-    QTest::newRow("e-mail address before a final full stop")
-        << HtmlSlot << u"write to me@a.example."_s
-        << u"write to <a href='mailto:me@a.example'>me@a.example</a>."_s;
-    QTest::newRow("e-mail address on its own line")
-        << HtmlSlot << u"hi\r\nme@a.example\r\nbye"_s
-        << u"hi\r\n<a href='mailto:me@a.example'>me@a.example</a>\nbye"_s;
-    QTest::newRow("https stays plain")
-        << HtmlSlot << u"see https://a.example"_s << u"see https://a.example"_s;
-    QTest::newRow("ubb") << UbbSlot << u"see http://a.example or me@a.example"_s
-                         << u"see [url=http://a.example ]http://a.example [/url]or "
-                            u"[url=mailto:me@a.example]me@a.example[/url]"_s;
-    QTest::newRow("ezboard") << EzboardSlot << u"see http://a.example or me@a.example"_s
-                             << u"see [link=http://a.example ]http://a.example [/link]or "
-                                u"[link=mailto:me@a.example]me@a.example[/link]"_s;
-
-    QTest::newRow("nothing to convert") << HtmlSlot << u"plain words, no links. a.example"_s
-                                        << u"plain words, no links. a.example"_s;
-    QTest::newRow("scheme followed by a space")
-        << HtmlSlot << u"http:// x"_s << u"<a href='http:// '>http:// </a>x"_s;
-    QTest::newRow("two web addresses")
-        << HtmlSlot << u"two http://a.example and http://b.example end"_s
-        << u"two <a href='http://a.example '>http://a.example </a>and "
-           u"<a href='http://b.example '>http://b.example </a>end"_s;
-    QTest::newRow("e-mail address at the start")
-        << HtmlSlot << u"me@a.example"_s << u"<a href='mailto:me@a.example'>me@a.example</a>"_s;
+    // Web addresses: where they start and where they end.
+    QTest::newRow("space after the address stays outside")
+        << HtmlSlot << u"see http://a.example now"_s << html(u"see <a:http://a.example> now"_s);
+    QTest::newRow("address at the end")
+        << HtmlSlot << u"see http://a.example"_s << html(u"see <a:http://a.example>"_s);
+    QTest::newRow("query string") << HtmlSlot << u"x http://a.example/p?id=1 y"_s
+                                  << html(u"x <a:http://a.example/p?id=1> y"_s);
+    QTest::newRow("full stop ends the sentence")
+        << HtmlSlot << u"go http://a.example. Then"_s << html(u"go <a:http://a.example>. Then"_s);
+    QTest::newRow("CR LF after the address")
+        << HtmlSlot << u"http://a.example\r\nnext"_s << html(u"<a:http://a.example>\r\nnext"_s);
+    QTest::newRow("lone LF after the address")
+        << HtmlSlot << u"http://a.example\nnext"_s << html(u"<a:http://a.example>\nnext"_s);
     QTest::newRow("message with the appended line breaks")
         << HtmlSlot << u"see http://a.example\r\n\r\n"_s
-        << u"see <a href='http://a.example'>http://a.example</a>\n\r\n"_s;
-    QTest::newRow("word with @ and no dot")
-        << HtmlSlot << u"a@b"_s << u"<a href='mailto:a@b'>a@b</a>"_s;
-    QTest::newRow("empty pieces write each address twice")
-        << EmptySlot << u"see http://a.example or me@a.example"_s
-        << u"see http://a.example http://a.example or me@a.exampleme@a.example"_s;
-    QTest::newRow("a single character is never converted") << HtmlSlot << u"@"_s << u"@"_s;
-    QTest::newRow("search ends with two characters left after a link")
-        << HtmlSlot << u"a@b @c"_s << u"<a href='mailto:a@b '>a@b </a>@c"_s;
+        << html(u"see <a:http://a.example>\r\n\r\n"_s);
+    QTest::newRow("upper-case https, comma after")
+        << HtmlSlot << u"HTTPS://A.Example/X?q=1&r=2, then"_s
+        << html(u"<a:HTTPS://A.Example/X?q=1&r=2>, then"_s);
+    QTest::newRow("upper-case http")
+        << HtmlSlot << u"HTTP://A.EXAMPLE is"_s << html(u"<a:HTTP://A.EXAMPLE> is"_s);
+    QTest::newRow("scheme inside a word")
+        << HtmlSlot << u"xhttps://a.example"_s << html(u"x<a:https://a.example>"_s);
+    QTest::newRow("two web addresses")
+        << HtmlSlot << u"two http://a.example and http://b.example end"_s
+        << html(u"two <a:http://a.example> and <a:http://b.example> end"_s);
+    QTest::newRow("comma inside an address")
+        << HtmlSlot << u"http://a.example/a,b!c end"_s << html(u"<a:http://a.example/a,b!c> end"_s);
+    QTest::newRow("several trailing characters given back")
+        << HtmlSlot << u"http://a.example/x?!...:; y"_s
+        << html(u"<a:http://a.example/x>?!...:; y"_s);
+    QTest::newRow("angle brackets around the address")
+        << HtmlSlot << u"<http://a.example>"_s << html(u"<<a:http://a.example>>"_s);
+    QTest::newRow("brackets inside the address")
+        << HtmlSlot << u"(see http://a.example/wiki/A_(b)) more"_s
+        << html(u"(see <a:http://a.example/wiki/A_(b)>) more"_s);
+    QTest::newRow("brackets counted per kind")
+        << HtmlSlot << u"http://a.example/([)x y"_s << html(u"<a:http://a.example/([)x> y"_s);
+    QTest::newRow("square brackets around the address")
+        << HtmlSlot << u"[http://a.example/{x}]"_s << html(u"[<a:http://a.example/{x}>]"_s);
+    QTest::newRow("full stop before a closing bracket")
+        << HtmlSlot << u"(http://a.example.)"_s << html(u"(<a:http://a.example>.)"_s);
+    QTest::newRow("IPv6 host") << HtmlSlot << u"http://[::1]:8080/x"_s
+                               << html(u"<a:http://[::1]:8080/x>"_s);
+    QTest::newRow("symbol host") << HtmlSlot << u"http://\u272adf.ws/123"_s
+                                 << html(u"<a:http://\u272adf.ws/123>"_s);
+    QTest::newRow("double quotes around the address")
+        << HtmlSlot << u"say \"http://a.example\" ok"_s
+        << html(u"say \"<a:http://a.example>\" ok"_s);
+    QTest::newRow("single quotes around the address")
+        << HtmlSlot << u"'http://a.example'"_s << html(u"'<a:http://a.example>'"_s);
+    QTest::newRow("paired quotes inside the address")
+        << HtmlSlot << u"http://a.example/'x'"_s << html(u"<a:http://a.example/'x'>"_s);
+    QTest::newRow("underscores around the address")
+        << HtmlSlot << u"_http://a.example/x_"_s << html(u"_<a:http://a.example/x>_"_s);
+    QTest::newRow("full-width full stop")
+        << HtmlSlot << u"\u8be6\u89c1http://a.example\u3002\u8c22\u8c22"_s
+        << html(u"\u8be6\u89c1<a:http://a.example>\u3002\u8c22\u8c22"_s);
+    QTest::newRow("full-width colon")
+        << HtmlSlot << u"http://a.example\uff1ax"_s << html(u"<a:http://a.example>\uff1ax"_s);
+    QTest::newRow("guillemets") << HtmlSlot << u"\u00abhttp://a.example\u00bb"_s
+                                << html(u"\u00ab<a:http://a.example>\u00bb"_s);
+    QTest::newRow("curly double quotes") << HtmlSlot << u"\u201chttp://a.example\u201d"_s
+                                         << html(u"\u201c<a:http://a.example>\u201d"_s);
+    QTest::newRow("tab after the address")
+        << HtmlSlot << u"http://a.example\tx"_s << html(u"<a:http://a.example>\tx"_s);
+    QTest::newRow("no-break space after the address")
+        << HtmlSlot << u"http://a.example\u00a0x"_s << html(u"<a:http://a.example>\u00a0x"_s);
+    QTest::newRow("line separator after the address")
+        << HtmlSlot << u"http://a.example\u2028x"_s << html(u"<a:http://a.example>\u2028x"_s);
 
-    QTest::newRow("e-mail address right after an e-mail link")
+    // Texts that hold no web address.
+    QTest::newRow("nothing to convert") << HtmlSlot << u"plain words, no links. a.example"_s
+                                        << u"plain words, no links. a.example"_s;
+    QTest::newRow("scheme alone") << HtmlSlot << u"see http://"_s << u"see http://"_s;
+    QTest::newRow("scheme followed by a space") << HtmlSlot << u"http:// x"_s << u"http:// x"_s;
+    QTest::newRow("scheme followed by #") << HtmlSlot << u"http://#"_s << u"http://#"_s;
+    QTest::newRow("scheme followed by a full stop") << HtmlSlot << u"http://.x"_s << u"http://.x"_s;
+    QTest::newRow("scheme followed by a hyphen") << HtmlSlot << u"http://-x"_s << u"http://-x"_s;
+    QTest::newRow("scheme followed by a tilde") << HtmlSlot << u"http://~x"_s << u"http://~x"_s;
+    QTest::newRow("scheme followed by a closing quote")
+        << HtmlSlot << u"http://\u00bb x"_s << u"http://\u00bb x"_s;
+    QTest::newRow("long s is no s")
+        << HtmlSlot << u"http\u017f://a.example"_s << u"http\u017f://a.example"_s;
+    QTest::newRow("search goes on after a scheme without address")
+        << HtmlSlot << u"http://.http://a.example"_s << html(u"http://.<a:http://a.example>"_s);
+
+    // E-mail addresses.
+    QTest::newRow("e-mail address with a space after it")
+        << HtmlSlot << u"mail me@a.example now"_s << html(u"mail <m:me@a.example> now"_s);
+    QTest::newRow("e-mail address before a final full stop")
+        << HtmlSlot << u"write to me@a.example."_s << html(u"write to <m:me@a.example>."_s);
+    QTest::newRow("e-mail address on its own line")
+        << HtmlSlot << u"hi\r\nme@a.example\r\nbye"_s << html(u"hi\r\n<m:me@a.example>\r\nbye"_s);
+    QTest::newRow("e-mail address at the start")
+        << HtmlSlot << u"me@a.example"_s << html(u"<m:me@a.example>"_s);
+    QTest::newRow("two e-mail addresses with a comma between")
         << HtmlSlot << u"me@a.example,you@b.example"_s
-        << u"<a href='mailto:me@a.example,'>me@a.example,</a>"
-           u"<a href='mailto:you@b.example'>you@b.example</a>"_s;
-    QTest::newRow("@ inside a web link")
-        << HtmlSlot << u"see http://u@h.example/ x"_s
-        << u"see <a href='http://u@h.example/ '>http://u@h.example/ </a>x"_s;
+        << html(u"<m:me@a.example>,<m:you@b.example>"_s);
+    QTest::newRow("e-mail address in brackets")
+        << HtmlSlot << u"(me@a.example)"_s << html(u"(<m:me@a.example>)"_s);
+    QTest::newRow("mailto before the address")
+        << HtmlSlot << u"mailto:me@a.example"_s << html(u"mailto:<m:me@a.example>"_s);
+    QTest::newRow("second @ ends the address")
+        << HtmlSlot << u"x@y.z@w.v"_s << html(u"<m:x@y.z>@w.v"_s);
+    QTest::newRow("search goes on after an @ without address")
+        << HtmlSlot << u"foo@bar@x.y"_s << html(u"foo@<m:bar@x.y>"_s);
+    QTest::newRow("apostrophe inside the address")
+        << HtmlSlot << u"o'brien@example.com"_s << html(u"<m:o'brien@example.com>"_s);
+    QTest::newRow("apostrophes around the address")
+        << HtmlSlot << u"'me@a.example'"_s << html(u"'<m:me@a.example>'"_s);
+    QTest::newRow("full stops around the address")
+        << HtmlSlot << u"..me@a.example.."_s << html(u"..<m:me@a.example>.."_s);
+    QTest::newRow("full-width full stop after an e-mail address")
+        << HtmlSlot << u"me@a.example\u3002"_s << html(u"<m:me@a.example>\u3002"_s);
+    QTest::newRow("@ alone") << HtmlSlot << u"a @ b"_s << u"a @ b"_s;
+    QTest::newRow("@ at the ends of words") << HtmlSlot << u"@x x@"_s << u"@x x@"_s;
+    QTest::newRow("no dot after the @") << HtmlSlot << u"foo@bar"_s << u"foo@bar"_s;
+    QTest::newRow("only a trailing dot after the @") << HtmlSlot << u"me@a."_s << u"me@a."_s;
+    QTest::newRow("only apostrophes before the @")
+        << HtmlSlot << u"''@a.example"_s << u"''@a.example"_s;
+
+    // Web and e-mail addresses side by side.
+    QTest::newRow("@ inside a web address") << HtmlSlot << u"http://a.example/p?x=me@b.example"_s
+                                            << html(u"<a:http://a.example/p?x=me@b.example>"_s);
+    QTest::newRow("user name inside a web address")
+        << HtmlSlot << u"see http://u@h.example/ x"_s << html(u"see <a:http://u@h.example/> x"_s);
     QTest::newRow("e-mail address right before a web address")
         << HtmlSlot << u"me@a.examplehttp://b.example"_s
-        << u"<a href='mailto:me@a.example'>me@a.example</a>"
-           u"<a href='http://b.example'>http://b.example</a>"_s;
-    QTest::newRow("full stop before a web address stays outside")
-        << HtmlSlot << u"me@a.example.http://b.example"_s
-        << u"<a href='mailto:me@a.example'>me@a.example</a>."
-           u"<a href='http://b.example'>http://b.example</a>"_s;
-    QTest::newRow("e-mail address right after a web link")
-        << HtmlSlot << u"http://a.example?me@b.example"_s
-        << u"<a href='http://a.example?'>http://a.example?</a>"
-           u"<a href='mailto:me@b.example'>me@b.example</a>"_s;
+        << html(u"<m:me@a.example><a:http://b.example>"_s);
+    QTest::newRow("full stop between e-mail and web address")
+        << HtmlSlot << u"me@a.example.https://b.example"_s
+        << html(u"<m:me@a.example>.<a:https://b.example>"_s);
+    QTest::newRow("scheme without address after an e-mail address")
+        << HtmlSlot << u"me@a.examplehttp://."_s << html(u"<m:me@a.examplehttp>://."_s);
+    QTest::newRow("@ after a comma inside a web address")
+        << HtmlSlot << u"http://a.example,me@b.example"_s
+        << html(u"<a:http://a.example,me@b.example>"_s);
+    QTest::newRow("e-mail address after the punctuation given back")
+        << HtmlSlot << u"http://a.example/x.'>me@b.example"_s
+        << html(u"<a:http://a.example/x>.'><m:me@b.example>"_s);
+    QTest::newRow("@ right after the characters an e-mail address gave back")
+        << HtmlSlot << u"a@b.c.'@e.f"_s << html(u"<m:a@b.c>.'@e.f"_s);
+    QTest::newRow("e-mail address after a bracket that ends a web address")
+        << HtmlSlot << u"http://a.example)me@b.example"_s
+        << html(u"<a:http://a.example>)<m:me@b.example>"_s);
+
+    // Other templates.
+    QTest::newRow("ubb") << UbbSlot << u"see http://a.example or me@a.example"_s
+                         << u"see [url=http://a.example]http://a.example[/url] or "
+                            u"[url=mailto:me@a.example]me@a.example[/url]"_s;
+    QTest::newRow("ezboard") << EzboardSlot << u"see http://a.example or me@a.example"_s
+                             << u"see [link=http://a.example]http://a.example[/link] or "
+                                u"[link=mailto:me@a.example]me@a.example[/link]"_s;
+    QTest::newRow("empty pieces write each address twice")
+        << EmptySlot << u"see http://a.example or me@a.example"_s
+        << u"see http://a.examplehttp://a.example or me@a.exampleme@a.example"_s;
 }
 
 void TestLinkify::linkifyText()
@@ -170,7 +260,7 @@ void TestLinkify::convertMessage_data()
     QTest::addColumn<QString>("dialect");
     QTest::addColumn<QString>("expected");
 
-    const QString html = u"see <a href='http://a.example'>http://a.example</a>"_s;
+    const QString linked = html(u"see <a:http://a.example>"_s);
     const QVariantMap customText{{u"cust01Name"_s, u"text"_s},
                                  {u"cust01LinkOpen01"_s, u"("_s},
                                  {u"cust01LinkOpen02"_s, u"|"_s},
@@ -178,13 +268,13 @@ void TestLinkify::convertMessage_data()
     QVariantMap customHtml = customText;
     customHtml[u"cust01Name"_s] = u"html"_s;
 
-    QTest::newRow("html") << QVariantMap() << u"html"_s << html;
+    QTest::newRow("html") << QVariantMap() << u"html"_s << linked;
     QTest::newRow("row text") << QVariantMap() << u"text"_s << u"see http://a.example"_s;
     QTest::newRow("no row selected") << QVariantMap() << QString() << u"see http://a.example"_s;
     QTest::newRow("names compare case") << QVariantMap() << u"HTML"_s << u"see http://a.example"_s;
     QTest::newRow("custom slot named text")
         << customText << u"text"_s << u"see (http://a.example|http://a.example)"_s;
-    QTest::newRow("built-in html wins over a custom html") << customHtml << u"html"_s << html;
+    QTest::newRow("built-in html wins over a custom html") << customHtml << u"html"_s << linked;
     QTest::newRow("built-in piece stored empty")
         << QVariantMap{{u"ubbLinkOpen02"_s, QString()}} << u"ubb"_s
         << u"see [url=http://a.examplehttp://a.example[/url]"_s;
@@ -215,11 +305,9 @@ void TestLinkify::outgoingMessage_data()
 
     QTest::newRow("row text") << u"hi"_s << u"text"_s << u"hi\r\n\r\n"_s;
     QTest::newRow("address at the end of the message")
-        << u"see http://a.example"_s << u"html"_s
-        << u"see <a href='http://a.example'>http://a.example</a>\n\r\n"_s;
+        << u"see http://a.example"_s << u"html"_s << html(u"see <a:http://a.example>\r\n\r\n"_s);
     QTest::newRow("e-mail address at the end of the message")
-        << u"me@a.example"_s << u"html"_s
-        << u"<a href='mailto:me@a.example'>me@a.example</a>\n\r\n"_s;
+        << u"me@a.example"_s << u"html"_s << html(u"<m:me@a.example>\r\n\r\n"_s);
     QTest::newRow("empty message, row text") << QString() << u"text"_s << u"\r\n\r\n"_s;
     QTest::newRow("empty message, html") << QString() << u"html"_s << u"\r\n\r\n"_s;
 }
@@ -237,11 +325,20 @@ void TestLinkify::outgoingMessage()
 // exactly as the step-by-step conversion writes them.
 void TestLinkify::matchesStepByStepConversion()
 {
-    const QStringList textPieces{
-        u"http://"_s, u"HTTP://"_s, u"hTtP://"_s, u"https://"_s,  u"@"_s,  u"@"_s,
-        u" "_s,       u"\r"_s,      u"\n"_s,      u"\r\n"_s,      u"."_s,  u","_s,
-        u"?"_s,       u"!"_s,       u"<"_s,       u"a"_s,         u"bc"_s, u"x.example"_s,
-        u"\u00e9"_s,  u"\u0436"_s,  u"\u212a"_s,  u"\U0001F600"_s};
+    // Pieces that make up addresses, and pieces that start, end or cut them.
+    const QStringList wordPieces{u"a"_s,      u"bc"_s,     u"x.example"_s, u"."_s,
+                                 u"'"_s,      u"http"_s,   u"s"_s,         u"\u017f"_s,
+                                 u"\u00e9"_s, u"\u0436"_s, u"\U0001F600"_s};
+    const QStringList trickyPieces{
+        u"http://"_s, u"HTTP://"_s, u"hTtPs://"_s, u"https://"_s, u"://"_s,    u"@"_s,
+        u"@"_s,       u"@"_s,       u" "_s,        u"\t"_s,       u"\r"_s,     u"\n"_s,
+        u"\r\n"_s,    u"\u00a0"_s,  u"\u3000"_s,   u"\u2028"_s,   u"."_s,      u","_s,
+        u"?"_s,       u"!"_s,       u":"_s,        u";"_s,        u"_"_s,      u"*"_s,
+        u"~"_s,       u"#"_s,       u"$"_s,        u"+"_s,        u"|"_s,      u"^"_s,
+        u"`"_s,       u"\\"_s,      u"-"_s,        u"/"_s,        u"<"_s,      u">"_s,
+        u"("_s,       u")"_s,       u"["_s,        u"]"_s,        u"{"_s,      u"}"_s,
+        u"'"_s,       u"\""_s,      u"\u00bb"_s,   u"\u201d"_s,   u"\u2019"_s, u"\u3002"_s,
+        u"\uff0c"_s,  u"\uff09"_s};
     const QStringList templatePieces{QString(), QString(),    u"<a href='"_s, u"'>"_s,
                                      u"</a>"_s, u"mailto:"_s, u"@"_s,         u" "_s,
                                      u"\r\n"_s, u"http://"_s, u"."_s,         u"["_s};
@@ -260,7 +357,7 @@ void TestLinkify::matchesStepByStepConversion()
         QString text;
         const int pieceCount = random.bounded(60);
         for (int p = 0; p < pieceCount; ++p)
-            text += pick(textPieces);
+            text += pick(random.bounded(2) == 0 ? wordPieces : trickyPieces);
 
         MarkupTemplate markup;
         if (random.bounded(2) == 0) {

@@ -540,7 +540,7 @@ void TestMainWindow::previewAndCopyShowConvertedMessage_data()
     QTest::newRow("text") << 0 << "hi"
                           << "hi\r\n\r\n";
     QTest::newRow("html") << 1 << "see http://a.example"
-                          << "see <a href='http://a.example'>http://a.example</a>\n\r\n";
+                          << "see <a href='http://a.example'>http://a.example</a>\r\n\r\n";
     QTest::newRow("empty message") << 1 << ""
                                    << "\r\n\r\n";
 }

@@ -1,176 +1,395 @@
 #include "linkify.h"
 
+#include <QList>
 #include <QStringView>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <optional>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
-// A character of this set ends an address and is taken into it.
-bool endsAddress(QChar c)
+// White space beyond ASCII and the full-width punctuation written right after addresses in CJK
+// text (。、，！？：；（）「」『』【】｜).
+bool isWideBoundary(char16_t c)
 {
-    switch (c.unicode()) {
-    case u' ':
-    case u'\r':
-    case u'\n':
-    case u'?':
-    case u',':
-    case u'!':
+    if (c >= 0x2000 && c <= 0x200a)
+        return true;
+    switch (c) {
+    case 0x0085:
+    case 0x00a0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202f:
+    case 0x205f:
+    case 0x3000:
+    case 0x3001:
+    case 0x3002:
+    case 0x300c:
+    case 0x300d:
+    case 0x300e:
+    case 0x300f:
+    case 0x3010:
+    case 0x3011:
+    case 0xff01:
+    case 0xff08:
+    case 0xff09:
+    case 0xff0c:
+    case 0xff1a:
+    case 0xff1b:
+    case 0xff1f:
+    case 0xff5c:
         return true;
     default:
         return false;
     }
 }
 
-bool separatesWords(QChar c)
+// What an ASCII character means to the address scans, as bit flags.
+enum AsciiClass : quint8 {
+    AsciiBoundary = 1,
+    EndsWebAddress = 2,
+    OpensOrClosesBracket = 4,
+    IsQuote = 8,
+    EndsMailAddress = 16,
+};
+
+constexpr std::array<quint8, 128> AsciiClasses = [] {
+    std::array<quint8, 128> classes{};
+    for (const char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+        classes[c] |= AsciiBoundary | EndsWebAddress | EndsMailAddress;
+    for (const char c : {'<', '>'})
+        classes[c] |= EndsWebAddress;
+    for (const char c : {'(', ')', '[', ']', '{', '}'})
+        classes[c] |= OpensOrClosesBracket;
+    for (const char c : {'\'', '"'})
+        classes[c] |= IsQuote;
+    for (const char c : {'@', ',', ';', ':', '?', '!', '<', '>', '(', ')', '[', ']', '{', '}', '"'})
+        classes[c] |= EndsMailAddress;
+    return classes;
+}();
+
+// White space and the full-width CJK punctuation: no address runs across one of them.
+bool isBoundary(char16_t c)
 {
-    return c == u' ' || c == u'\r' || c == u'\n';
+    return c < 0x80 ? (AsciiClasses[c] & AsciiBoundary) != 0 : isWideBoundary(c);
 }
 
-// Reads from `from` (which must lie before `limit`) until a character that ends an address has
-// been read or `limit` is reached, and returns one past the address. A full stop read last at
-// the limit closes the sentence, so it stays outside.
-qsizetype addressEnd(QStringView text, qsizetype from, qsizetype limit)
+bool endsMailAddress(char16_t c)
 {
+    return c < 0x80 ? (AsciiClasses[c] & EndsMailAddress) != 0 : isWideBoundary(c);
+}
+
+bool isAsciiPunctuation(char16_t c)
+{
+    return (c >= u'!' && c <= u'/') || (c >= u':' && c <= u'@') || (c >= u'[' && c <= u'`') ||
+           (c >= u'{' && c <= u'~');
+}
+
+// "http://#", "http://.x" or "http:// " name no host; "[" opens an IPv6 host.
+bool mayFollowScheme(char16_t c)
+{
+    return !isBoundary(c) && (c == u'[' || !isAsciiPunctuation(c));
+}
+
+// Punctuation that ends a sentence or closes a quotation rather than the address before it.
+bool isGivenBack(char16_t c)
+{
+    switch (c) {
+    case u'.':
+    case u',':
+    case u'!':
+    case u'?':
+    case u':':
+    case u';':
+    case u'*':
+    case u'_':
+    case u'~':
+    case 0x00bb: // »
+    case 0x201d: // ”
+    case 0x2019: // ’
+    case 0x203a: // ›
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isTrimmedFromMailAddress(char16_t c)
+{
+    return c == u'.' || c == u'\'';
+}
+
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// Compares ignoring the case of ASCII letters only: a Unicode case fold would take "ſ" (long s)
+// for "s".
+bool equalsAsciiCaseInsensitive(const char16_t *text, std::u16string_view lowerCaseWord)
+{
+    for (const char16_t expected : lowerCaseWord) {
+        if (asciiLower(*text++) != expected)
+            return false;
+    }
+    return true;
+}
+
+// Every web address holds a ":" and every e-mail address an "@"; both are rare in prose, so the
+// text between them is passed over sixteen characters at a time.
+qsizetype nextCandidate(QStringView text, qsizetype from)
+{
+    const char16_t *data = text.utf16();
+    const qsizetype size = text.size();
     qsizetype index = from;
-    while (index < limit) {
-        if (endsAddress(text[index++]))
+#if defined(__SSE2__)
+    const __m128i colon = _mm_set1_epi16(u':');
+    const __m128i at = _mm_set1_epi16(u'@');
+    for (; index + 16 <= size; index += 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + index));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + index + 8));
+        const __m128i lowHits = _mm_or_si128(_mm_cmpeq_epi16(low, colon), _mm_cmpeq_epi16(low, at));
+        const __m128i highHits =
+            _mm_or_si128(_mm_cmpeq_epi16(high, colon), _mm_cmpeq_epi16(high, at));
+        const unsigned mask = unsigned(_mm_movemask_epi8(_mm_packs_epi16(lowHits, highHits)));
+        if (mask != 0)
+            return index + std::countr_zero(mask);
+    }
+#endif
+    for (; index < size; ++index) {
+        if (data[index] == u':' || data[index] == u'@')
             return index;
     }
-    return text[index - 1] == u'.' ? index - 1 : index;
+    return -1;
 }
+
+// How many brackets of each kind an address has opened and not yet closed.
+class OpenBrackets final
+{
+public:
+    // Counts an opening bracket; false for a closing one that closes nothing, which ends the
+    // address.
+    bool take(char16_t c)
+    {
+        switch (c) {
+        case u'(':
+            ++m_round;
+            return true;
+        case u'[':
+            ++m_square;
+            return true;
+        case u'{':
+            ++m_curly;
+            return true;
+        case u')':
+            return close(m_round);
+        case u']':
+            return close(m_square);
+        case u'}':
+            return close(m_curly);
+        default:
+            return true;
+        }
+    }
+
+private:
+    static bool close(int &open)
+    {
+        if (open == 0)
+            return false;
+        --open;
+        return true;
+    }
+
+    int m_round = 0;
+    int m_square = 0;
+    int m_curly = 0;
+};
 
 // An address as a range of the input text.
 struct Address
 {
-    qsizetype begin = -1;
-    qsizetype end = -1;
-
-    bool isValid() const { return begin >= 0; }
+    qsizetype begin;
+    qsizetype end;
+    bool isMail;
 };
 
-// Builds the converted text in one pass. Web addresses are found in the input itself: the text
-// between the links the web addresses become is copied unchanged, so the e-mail search can run
-// over the input too and treat each web link as one opaque piece.
-class Linkifier final
+// Finds the addresses of a text in order. Each search goes on after the last address found, so
+// no link is searched again and e-mail addresses are only looked for between web addresses.
+class AddressFinder final
 {
 public:
-    Linkifier(const QString &text, const QString &linkOpen01, const QString &linkOpen02,
-              const QString &linkClose01, const QString &mailCall01)
-        : m_text(text), m_linkOpen01(linkOpen01), m_linkOpen02(linkOpen02),
-          m_linkClose01(linkClose01), m_mailCall01(mailCall01),
-          m_piecesHaveAt(linkOpen01.contains(u'@') || linkOpen02.contains(u'@') ||
-                         linkClose01.contains(u'@'))
-    {}
+    explicit AddressFinder(QStringView text) : m_text(text), m_data(text.utf16()) {}
 
-    QString run();
+    QList<Address> findAll() const;
 
 private:
-    Address findWebAddress(qsizetype from) const;
-    bool searchGoesOn(qsizetype resume) const;
-    void copyUpTo(qsizetype index);
-    void appendLink(const Address &address, const QString &mailCall);
-    void appendAddressText(const Address &address);
+    std::optional<Address> webAddressAt(qsizetype colon) const;
+    qsizetype schemeStart(qsizetype colon) const;
+    qsizetype webAddressEnd(qsizetype begin) const;
+    std::optional<Address> mailAddressAt(qsizetype at, qsizetype lastLinkEnd) const;
 
     QStringView m_text;
-    const QString &m_linkOpen01;
-    const QString &m_linkOpen02;
-    const QString &m_linkClose01;
-    const QString &m_mailCall01;
-    const bool m_piecesHaveAt;
-    QString m_out;
-    qsizetype m_copied = 0;
+    const char16_t *m_data;
 };
 
-QString Linkifier::run()
+QList<Address> AddressFinder::findAll() const
 {
-    const qsizetype length = m_text.size();
-    // Room for a fair number of links before the buffer has to grow.
-    m_out.reserve(length + length / 4 + 64);
+    QList<Address> addresses;
+    qsizetype searchFrom = 0;
+    for (qsizetype found = nextCandidate(m_text, 0); found >= 0;
+         found = nextCandidate(m_text, searchFrom)) {
+        const qsizetype lastLinkEnd = addresses.isEmpty() ? 0 : addresses.constLast().end;
+        const std::optional<Address> address =
+            m_data[found] == u':' ? webAddressAt(found) : mailAddressAt(found, lastLinkEnd);
+        if (address) {
+            addresses.append(*address);
+            searchFrom = address->end;
+        } else {
+            searchFrom = found + 1;
+        }
+    }
+    return addresses;
+}
 
-    Address web = findWebAddress(0);
-    // Where the search for "@" goes on: the end of the last link, which also bounds the start of
-    // an e-mail address, so no address reaches back into a link.
-    qsizetype bound = 0;
-    for (;;) {
-        const qsizetype plainEnd = web.isValid() ? web.begin : length;
-        const qsizetype found = m_text.sliced(bound, plainEnd - bound).indexOf(u'@');
-        if (found < 0) {
-            if (!web.isValid())
-                break;
-            copyUpTo(web.begin);
-            appendLink(web, QString());
-            const bool holdsAt =
-                m_piecesHaveAt || m_text.sliced(web.begin, web.end - web.begin).contains(u'@');
-            bound = web.end;
-            web = findWebAddress(web.end);
-            // An "@" inside a web link is skipped like a link just made, so the search checks
-            // again whether enough text is left; a link without "@" is simply passed over.
-            if (holdsAt && !searchGoesOn(bound))
+// The web address whose scheme ends in the "://" at `colon`, if it makes a link.
+std::optional<Address> AddressFinder::webAddressAt(qsizetype colon) const
+{
+    const qsizetype begin = schemeStart(colon);
+    if (begin < 0)
+        return std::nullopt;
+    const qsizetype afterScheme = colon + 3;
+    if (afterScheme == m_text.size() || !mayFollowScheme(m_data[afterScheme]))
+        return std::nullopt;
+    const qsizetype end = webAddressEnd(afterScheme);
+    if (end == afterScheme)
+        return std::nullopt;
+    return Address{begin, end, false};
+}
+
+// Where "http://" or "https://" begins when the ":" at `colon` is its colon, -1 otherwise.
+qsizetype AddressFinder::schemeStart(qsizetype colon) const
+{
+    if (colon + 2 >= m_text.size() || m_data[colon + 1] != u'/' || m_data[colon + 2] != u'/')
+        return -1;
+    if (colon >= 5 && equalsAsciiCaseInsensitive(m_data + colon - 5, u"https"))
+        return colon - 5;
+    if (colon >= 4 && equalsAsciiCaseInsensitive(m_data + colon - 4, u"http"))
+        return colon - 4;
+    return -1;
+}
+
+// Runs from the first character after the scheme up to the first character that cannot belong
+// to the address, then gives trailing punctuation back to the text.
+qsizetype AddressFinder::webAddressEnd(qsizetype begin) const
+{
+    const qsizetype size = m_text.size();
+    OpenBrackets brackets;
+    int singleQuotes = 0;
+    int doubleQuotes = 0;
+    qsizetype end = begin;
+    for (; end < size; ++end) {
+        const char16_t c = m_data[end];
+        if (c >= 0x80) {
+            if (isWideBoundary(c))
                 break;
             continue;
         }
-        const qsizetype at = bound + found;
-        qsizetype start = at;
-        while (start > bound && !separatesWords(m_text[start - 1]))
-            --start;
-        const Address mail{start, addressEnd(m_text, at, plainEnd)};
-        copyUpTo(mail.begin);
-        appendLink(mail, m_mailCall01);
-        bound = mail.end;
-        if (!searchGoesOn(bound))
+        const quint8 classes = AsciiClasses[c];
+        if (classes & EndsWebAddress)
             break;
-    }
-    copyUpTo(length);
-    return m_out;
-}
-
-Address Linkifier::findWebAddress(qsizetype from) const
-{
-    // Looking for the rare "://" and checking the scheme before it is faster than a search that
-    // ignores letter case all along.
-    for (qsizetype colon = m_text.indexOf(u"://", from + 4); colon >= 0;
-         colon = m_text.indexOf(u"://", colon + 1)) {
-        if (m_text.sliced(colon - 4, 4).compare(u"http", Qt::CaseInsensitive) == 0) {
-            // The scan starts on the second slash, so the address always holds "http://".
-            return {colon - 4, addressEnd(m_text, colon + 2, m_text.size())};
+        if ((classes & OpensOrClosesBracket) && !brackets.take(c))
+            break;
+        if (classes & IsQuote) {
+            singleQuotes += c == u'\'';
+            doubleQuotes += c == u'"';
         }
     }
-    return {};
-}
-
-// The search ends once no more than two characters follow the last link. Counting them in the
-// input gives the same answer: a web address still ahead has at least seven characters in the
-// input and more in the converted text.
-bool Linkifier::searchGoesOn(qsizetype resume) const
-{
-    return m_text.size() - resume > 2;
-}
-
-void Linkifier::copyUpTo(qsizetype index)
-{
-    m_out.append(m_text.sliced(m_copied, index - m_copied));
-    m_copied = index;
-}
-
-void Linkifier::appendLink(const Address &address, const QString &mailCall)
-{
-    m_out.append(m_linkOpen01);
-    m_out.append(mailCall);
-    appendAddressText(address);
-    m_out.append(m_linkOpen02);
-    appendAddressText(address);
-    m_out.append(m_linkClose01);
-    m_copied = address.end;
-}
-
-// Line breaks are dropped from a link. Only the character that ended an address can be one: the
-// scans stop at the first, and an e-mail address starts after the last one before its "@".
-void Linkifier::appendAddressText(const Address &address)
-{
-    qsizetype end = address.end;
-    const QChar last = m_text[end - 1];
-    if (last == u'\r' || last == u'\n')
+    // A quotation mark is the address's own while it pairs with another one inside it.
+    while (end > begin) {
+        const char16_t last = m_data[end - 1];
+        if (last == u'\'' && singleQuotes % 2 == 1)
+            --singleQuotes;
+        else if (last == u'"' && doubleQuotes % 2 == 1)
+            --doubleQuotes;
+        else if (!isGivenBack(last))
+            break;
         --end;
-    m_out.append(m_text.sliced(address.begin, end - address.begin));
+    }
+    return end;
+}
+
+// The e-mail address around the "@" at `at`, if it makes a link. It stays between the last link
+// and the next web address.
+std::optional<Address> AddressFinder::mailAddressAt(qsizetype at, qsizetype lastLinkEnd) const
+{
+    const qsizetype size = m_text.size();
+    qsizetype begin = at;
+    while (begin > lastLinkEnd && !endsMailAddress(m_data[begin - 1]))
+        --begin;
+    qsizetype end = at + 1;
+    while (end < size && !endsMailAddress(m_data[end]))
+        ++end;
+    // A web address right after the e-mail address stops it at the ":" of its scheme; the
+    // scheme's letters belong to the web address.
+    if (end < size && m_data[end] == u':') {
+        if (const std::optional<Address> web = webAddressAt(end))
+            end = web->begin;
+    }
+
+    while (begin < at && isTrimmedFromMailAddress(m_data[begin]))
+        ++begin;
+    while (end > at + 1 && isTrimmedFromMailAddress(m_data[end - 1]))
+        --end;
+    if (begin == at || !m_text.sliced(at + 1, end - at - 1).contains(u'.'))
+        return std::nullopt;
+    return Address{begin, end, true};
+}
+
+// The text with every address replaced by its link, written in one piece: its length is known
+// before the first character is written.
+QString writeLinks(const QString &text, const QList<Address> &addresses, const QString &linkOpen01,
+                   const QString &linkOpen02, const QString &linkClose01, const QString &mailCall01)
+{
+    const qsizetype webPieces = linkOpen01.size() + linkOpen02.size() + linkClose01.size();
+    qsizetype size = text.size();
+    for (const Address &address : addresses)
+        size += webPieces + (address.isMail ? mailCall01.size() : 0) + address.end - address.begin;
+
+    QString result;
+    result.resize(size);
+    char16_t *cursor = reinterpret_cast<char16_t *>(result.data());
+    const char16_t *source = QStringView(text).utf16();
+    const auto write = [&cursor](const char16_t *from, qsizetype count) {
+        cursor = std::copy_n(from, count, cursor);
+    };
+    const auto writePiece = [&write](QStringView piece) {
+        write(piece.utf16(), piece.size());
+    };
+
+    qsizetype copied = 0;
+    for (const Address &address : addresses) {
+        const qsizetype length = address.end - address.begin;
+        write(source + copied, address.begin - copied);
+        writePiece(linkOpen01);
+        if (address.isMail)
+            writePiece(mailCall01);
+        write(source + address.begin, length);
+        writePiece(linkOpen02);
+        write(source + address.begin, length);
+        writePiece(linkClose01);
+        copied = address.end;
+    }
+    write(source + copied, text.size() - copied);
+    return result;
 }
 
 } // namespace
@@ -178,8 +397,9 @@ void Linkifier::appendAddressText(const Address &address)
 QString LinkifyText(const QString &text, const QString &linkOpen01, const QString &linkOpen02,
                     const QString &linkClose01, const QString &mailCall01)
 {
-    // Both passes go on only while a second character follows the search position.
-    if (text.size() < 2)
+    const QList<Address> addresses = AddressFinder(text).findAll();
+    // Without links the text comes back as it is, shared rather than copied.
+    if (addresses.isEmpty())
         return text;
-    return Linkifier(text, linkOpen01, linkOpen02, linkClose01, mailCall01).run();
+    return writeLinks(text, addresses, linkOpen01, linkOpen02, linkClose01, mailCall01);
 }
