@@ -36,9 +36,11 @@ echo "LinkifyText against linkify-it $peer_version (node $(node --version)), htm
 printf '%-38s %10s %12s %8s %16s\n' "text" "ours MB/s" "peer MB/s" "ratio" "links ours/peer"
 while IFS=$'\t' read -r key name; do
     file="$inputs/$key.txt"
-    read -r ours our_links < <("$build_dir/bench_linkify_files" measure "$file" "$repetitions")
-    read -r peer peer_links < <(NODE_PATH="$scratch/node_modules" \
+    our_result=$("$build_dir/bench_linkify_files" measure "$file" "$repetitions")
+    peer_result=$(NODE_PATH="$scratch/node_modules" \
         node "$repo_root/bench/linkify_it_bench.js" "$file" "$repetitions")
+    read -r ours our_links <<<"$our_result"
+    read -r peer peer_links <<<"$peer_result"
     ratio=$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.1fx", a / b }')
     printf '%-38s %10s %12s %8s %16s\n' "$name" "$ours" "$peer" "$ratio" "$our_links/$peer_links"
 done <"$inputs/index.tsv"

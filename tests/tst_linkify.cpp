@@ -322,7 +322,7 @@ void TestLinkify::outgoingMessage()
 }
 
 // Random texts made of the pieces that steer the conversion, with random templates, must come out
-// exactly as the step-by-step conversion writes them.
+// exactly as the plain conversion of the tests writes them.
 void TestLinkify::matchesStepByStepConversion()
 {
     // Pieces that make up addresses, and pieces that start, end or cut them.
@@ -338,7 +338,7 @@ void TestLinkify::matchesStepByStepConversion()
         u"`"_s,       u"\\"_s,      u"-"_s,        u"/"_s,        u"<"_s,      u">"_s,
         u"("_s,       u")"_s,       u"["_s,        u"]"_s,        u"{"_s,      u"}"_s,
         u"'"_s,       u"\""_s,      u"\u00bb"_s,   u"\u201d"_s,   u"\u2019"_s, u"\u3002"_s,
-        u"\uff0c"_s,  u"\uff09"_s};
+        u"\u203a"_s,  u"\uff0c"_s,  u"\uff09"_s};
     const QStringList templatePieces{QString(), QString(),    u"<a href='"_s, u"'>"_s,
                                      u"</a>"_s, u"mailto:"_s, u"@"_s,         u" "_s,
                                      u"\r\n"_s, u"http://"_s, u"."_s,         u"["_s};
