@@ -126,12 +126,20 @@ FileWriteResult WriteWholeFile(const QString &path, const QString &text, TextEnc
 {
     FileWriteResult result;
     const QByteArray bytes = EncodeText(text, encoding, &result.encoding);
+    // Unbuffered, with every write checked: QSaveFile commits a file whose buffered tail
+    // failed to reach the disk (a full disk would leave a cut file in place of the old one).
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return errorOf(file);
     if (permissions && !file.setPermissions(permissions))
         return errorOf(file);
-    if (file.write(bytes) < 0 || !file.commit())
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 chunk = file.write(bytes.constData() + written, bytes.size() - written);
+        if (chunk <= 0)
+            return errorOf(file);
+        written += chunk;
+    }
+    if (!file.commit())
         return errorOf(file);
     return result;
 }

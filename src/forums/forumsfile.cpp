@@ -1,5 +1,7 @@
 #include "forumsfile.h"
 
+#include <QFile>
+
 ForumRows ReadForumsFile(const QString &path)
 {
     const TextFileLines file = ReadRecordLines(path);
@@ -7,12 +9,12 @@ ForumRows ReadForumsFile(const QString &path)
     rows.error = file.error;
     rows.encoding = file.encoding;
     for (const QString &line : file.lines) {
-        const QStringList fields = line.split(QLatin1Char('|'));
-        rows.urls.append(fields.at(0));
+        // At most three fields: the password takes the rest of the line, "|" included.
+        const qsizetype urlEnd = line.indexOf(QLatin1Char('|'));
+        rows.urls.append(line.left(urlEnd));
+        const QString login = urlEnd < 0 ? QString() : line.mid(urlEnd + 1);
         // A record without a full login still gets one, so every later forum keeps its own.
-        const QString user = fields.value(1);
-        const QString password = fields.value(2);
-        rows.logins.append(user + QLatin1Char('|') + password);
+        rows.logins.append(login.contains(QLatin1Char('|')) ? login : login + QLatin1Char('|'));
     }
     return rows;
 }
@@ -24,4 +26,32 @@ FileWriteResult WriteForumsFile(const QString &path, const QStringList &urls,
     for (qsizetype i = 0; i < urls.size(); ++i)
         records.append(urls.at(i) + QLatin1Char('|') + logins.value(i));
     return WriteRecordFile(path, records, encoding, ForumsFilePermissions);
+}
+
+void NarrowForumsFilePermissions(const QString &path)
+{
+    const QFileDevice::Permissions wider = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                           QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                           QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions permissions = QFile::permissions(path);
+    if (permissions & wider)
+        QFile::setPermissions(path, permissions & ~wider);
+}
+
+namespace {
+QString without(QString text, const QString &characters)
+{
+    text.removeIf([&characters](QChar c) { return characters.contains(c); });
+    return text;
+}
+} // namespace
+
+QString CleanUserName(const QString &text)
+{
+    return without(text, QStringLiteral("\r\n|"));
+}
+
+QString CleanPassword(const QString &text)
+{
+    return without(text, QStringLiteral("\r\n"));
 }

@@ -19,3 +19,12 @@ inline constexpr QFileDevice::Permissions ForumsFilePermissions =
 ForumRows ReadForumsFile(const QString &path);
 FileWriteResult WriteForumsFile(const QString &path, const QStringList &urls,
                                 const QStringList &logins, TextEncoding encoding);
+
+// Takes away the rights of group and others where an older file still grants them. Best effort:
+// a file system without permissions cannot be narrowed, and there is nothing the user could do.
+void NarrowForumsFilePermissions(const QString &path);
+
+// What the login fields may hold so a record stays one line of three fields: no line break in
+// either, and no "|" in the user name (the password takes the rest of the line).
+QString CleanUserName(const QString &text);
+QString CleanPassword(const QString &text);

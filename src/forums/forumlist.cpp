@@ -1,0 +1,157 @@
+#include "forumlist.h"
+
+#include "common/prompts.h"
+#include "forums/forumsfile.h"
+
+#include <QUrl>
+
+namespace {
+const QString NewForumLogin = QStringLiteral("Enter Username|");
+
+void appendRow(QStringListModel &model, const QString &text)
+{
+    const int row = model.rowCount();
+    model.insertRows(row, 1);
+    model.setData(model.index(row), text);
+}
+} // namespace
+
+ForumList::ForumList(const AppFolder &folder, Prompts &prompts, const QString &promptTitle,
+                     QObject *parent)
+    : QObject(parent), m_folder(folder), m_prompts(prompts), m_promptTitle(promptTitle),
+      m_urls(this), m_logins(this), m_selection(&m_urls, this)
+{
+    m_urls.setObjectName(QStringLiteral("lstPosts2"));
+    m_logins.setObjectName(QStringLiteral("lstLogins"));
+    connect(&m_selection, &QItemSelectionModel::selectionChanged, this,
+            &ForumList::handleSelectionChanged);
+}
+
+int ForumList::selectedRow() const
+{
+    const QModelIndexList selected = m_selection.selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+bool ForumList::isRow(int row) const
+{
+    return row >= 0 && row < m_urls.rowCount();
+}
+
+QString ForumList::LoadForums()
+{
+    const QString path = m_folder.filePath(DataFile::Forums);
+    NarrowForumsFilePermissions(path);
+    const ForumRows rows = ReadForumsFile(path);
+    if (!rows.error.isNull())
+        return rows.error;
+    m_selection.clear();
+    m_urls.setStringList(rows.urls);
+    m_logins.setStringList(rows.logins);
+    m_encoding = rows.encoding;
+    return {};
+}
+
+void ForumList::SaveForums(FailureReport report)
+{
+    const FileWriteResult result =
+        WriteForumsFile(m_folder.filePath(DataFile::Forums), m_urls.stringList(),
+                        m_logins.stringList(), m_encoding);
+    if (!result.failed()) {
+        m_encoding = result.encoding;
+        m_failureReported = false;
+        return;
+    }
+    if (m_failureReported && report == FailureReport::OncePerFailure)
+        return;
+    m_failureReported = true;
+    m_prompts.show(QStringLiteral("There was an error saving your logins.\r\n\r\n"
+                                  "Error Number %1\r\n%2")
+                       .arg(result.number)
+                       .arg(result.reason),
+                   m_promptTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
+}
+
+void ForumList::AddCurrentForum(const QString &address)
+{
+    const QString scheme = QUrl(address).scheme();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return;
+    if (m_urls.stringList().contains(address))
+        return;
+    // Both rows exist before the selection shows the new forum's login.
+    const int row = m_urls.rowCount();
+    appendRow(m_urls, address);
+    appendRow(m_logins, NewForumLogin);
+    ShowForumLogin(row);
+    SaveForums();
+}
+
+void ForumList::RemoveForum()
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    // Cleared first: a list moves the selection of a removed row to its neighbour, which would
+    // show and store a login while only one of the two lists has lost the row.
+    m_selection.clear();
+    m_urls.removeRows(row, 1);
+    m_logins.removeRows(row, 1);
+    SaveForums();
+}
+
+void ForumList::ShowForumLogin(int row)
+{
+    if (!isRow(row))
+        return;
+    if (selectedRow() == row) {
+        showLogin(row);
+        return;
+    }
+    m_selection.setCurrentIndex(m_urls.index(row), QItemSelectionModel::ClearAndSelect);
+}
+
+void ForumList::OpenForum(int row)
+{
+    if (isRow(row))
+        Q_EMIT navigationRequested(m_urls.index(row).data().toString());
+}
+
+void ForumList::StoreLogin(const QString &userName, const QString &password)
+{
+    if (m_loginRow < 0)
+        return;
+    const QModelIndex index = m_logins.index(m_loginRow);
+    const QString login = CleanUserName(userName) + QLatin1Char('|') + CleanPassword(password);
+    if (index.data().toString() == login)
+        return;
+    m_logins.setData(index, login);
+    SaveForums();
+}
+
+void ForumList::handleSelectionChanged()
+{
+    const int row = selectedRow();
+    if (row < 0)
+        hideLogin();
+    else
+        showLogin(row);
+}
+
+void ForumList::showLogin(int row)
+{
+    // While the boxes are refilled one after the other they hold no forum's login.
+    m_loginRow = -1;
+    Q_EMIT statusText(m_urls.index(row).data().toString());
+    Q_EMIT loginBoxesEnabled(true);
+    const QString login = m_logins.index(row).data().toString();
+    Q_EMIT loginShown(login.section(QLatin1Char('|'), 0, 0), login.section(QLatin1Char('|'), 1));
+    m_loginRow = row;
+}
+
+void ForumList::hideLogin()
+{
+    m_loginRow = -1;
+    Q_EMIT loginShown(QString(), QString());
+    Q_EMIT loginBoxesEnabled(false);
+}
