@@ -472,6 +472,9 @@ void TestForumList::refillingBoxesNeverMixesLogins()
                 passwordBox = password;
                 f.forums->StoreLogin(userBox, passwordBox);
             });
+    QStringList stored;
+    connect(f.forums->lstLogins(), &QAbstractItemModel::dataChanged,
+            [&](const QModelIndex &index) { stored << index.data().toString(); });
     f.click(0);
     f.click(2);
     f.forums->ShowForumLogin(1);
@@ -481,6 +484,8 @@ void TestForumList::refillingBoxesNeverMixesLogins()
     f.click(1);
     f.forums->AddCurrentForum(QStringLiteral("http://d.example/"));
     f.forums->RemoveForum();
+    // Only the new forum's login was ever written.
+    QCOMPARE(stored, QStringList{"Enter Username|"});
     QCOMPARE(f.logins(), (QStringList{"bob|pb", "cid|pc"}));
     QCOMPARE(f.file(),
              QByteArray("http://b.example/|bob|pb\r\n\r\nhttp://c.example/|cid|pc\r\n\r\n"));

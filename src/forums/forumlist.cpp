@@ -92,8 +92,8 @@ void ForumList::RemoveForum()
     const int row = selectedRow();
     if (row < 0)
         return;
-    // Cleared first: a list moves the selection of a removed row to its neighbour, which would
-    // show and store a login while only one of the two lists has lost the row.
+    // Cleared first: removing the selected row moves the current row to a neighbour, which a
+    // list view may then select, showing a login while only one of the two lists lost its row.
     m_selection.clear();
     m_urls.removeRows(row, 1);
     m_logins.removeRows(row, 1);

@@ -6,7 +6,8 @@
 #include "common/textfile.h"
 #include "formatting/convertmessage.h"
 #include "formatting/templateeditor.h"
-#include "forums/forumsfile.h"
+#include "forums/forumlist.h"
+#include "forums/loginboxes.h"
 #include "library/messagesfile.h"
 #include "library/savedmessageswindow.h"
 #include "shell/datafiles.h"
@@ -71,10 +72,11 @@ QToolButton *pictureButton(const QString &name, const QString &caption, QStyle::
     return button;
 }
 
-QListView *listView(const QString &name, QWidget *parent)
+// A list over the given rows, or over rows of its own.
+QListView *listView(const QString &name, QWidget *parent, QStringListModel *rows = nullptr)
 {
     auto *view = named(new QListView(parent), name);
-    view->setModel(new QStringListModel(view));
+    view->setModel(rows ? rows : new QStringListModel(view));
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     return view;
@@ -111,7 +113,9 @@ void showInFront(QWidget *window)
 }
 } // namespace
 
-MainWindow::MainWindow(const MainWindowContext &context) : m_context(context)
+MainWindow::MainWindow(const MainWindowContext &context)
+    : m_context(context),
+      m_forums(new ForumList(context.folder, *context.prompts, context.brand.ProductName, this))
 {
     setObjectName(QStringLiteral("Form1"));
     applyFont();
@@ -119,6 +123,7 @@ MainWindow::MainWindow(const MainWindowContext &context) : m_context(context)
     buildMenus();
     buildStatusBar();
     connectLibrary();
+    connectForums();
 
     connect(m_context.settings, &SettingsStore::writeFailed, this, [this](const QString &message) {
         m_context.prompts->show(message, m_context.brand.ProductName, Prompts::Icon::Warning,
@@ -290,7 +295,6 @@ void MainWindow::buildForumsPage()
     auto *passwordLabel = label(QStringLiteral("lblPassword"), QStringLiteral("Password:"), Frame4);
     twips.place(passwordLabel, Designed::lblPassword);
     txtPassword = named(new QLineEdit(Frame4), QStringLiteral("txtPassword"));
-    txtPassword->setEchoMode(QLineEdit::Password);
     twips.place(txtPassword, Designed::txtPassword);
     passwordLabel->setBuddy(txtPassword);
     cmdPaste[2]->setParent(Frame4);
@@ -300,9 +304,8 @@ void MainWindow::buildForumsPage()
     txtUsername->setEnabled(false);
     txtPassword->setEnabled(false);
 
-    lstPosts2 = listView(QStringLiteral("lstPosts2"), Frame4);
+    lstPosts2 = listView(QStringLiteral("lstPosts2"), Frame4, m_forums->lstPosts2());
     twips.place(lstPosts2, Designed::lstPosts2);
-    lstLogins = named(new QStringListModel(this), QStringLiteral("lstLogins"));
 }
 
 void MainWindow::buildPostsPage()
@@ -454,9 +457,9 @@ bool MainWindow::LoadMainWindow()
         reportUnreadable(DataFile::Posts, posts.error);
         return false;
     }
-    const ForumRows forums = ReadForumsFile(m_context.folder.filePath(DataFile::Forums));
-    if (!forums.error.isNull()) {
-        reportUnreadable(DataFile::Forums, forums.error);
+    const QString forumsError = m_forums->LoadForums();
+    if (!forumsError.isNull()) {
+        reportUnreadable(DataFile::Forums, forumsError);
         return false;
     }
     const TextFileLines sizes = ReadRecordLines(m_context.folder.filePath(DataFile::Sizes));
@@ -465,11 +468,8 @@ bool MainWindow::LoadMainWindow()
         return false;
     }
     m_postsEncoding = posts.encoding;
-    m_forumsEncoding = forums.encoding;
     m_sizesEncoding = sizes.encoding;
     listModel(lstPosts)->setStringList(posts.lines);
-    listModel(lstPosts2)->setStringList(forums.urls);
-    lstLogins->setStringList(forums.logins);
     lstSizes->setStringList(sizes.lines);
 
     LoadTemplates(m_templates, *m_context.settings);
@@ -634,7 +634,7 @@ void MainWindow::UnloadMainWindow()
     m_lastMessageTimer.stop();
     WriteRecordFile(m_context.folder.filePath(DataFile::Posts), listModel(lstPosts)->stringList(),
                     m_postsEncoding);
-    SaveForums();
+    m_forums->SaveForums(ForumList::FailureReport::Always);
     WriteRecordFile(m_context.folder.filePath(DataFile::Sizes), lstSizes->stringList(),
                     m_sizesEncoding);
     m_context.settings->setValue(DataSection, LastMessageKey, txtMessage->text());
@@ -644,21 +644,36 @@ void MainWindow::UnloadMainWindow()
     m_context.settings->sync();
 }
 
-void MainWindow::SaveForums()
+void MainWindow::connectForums()
 {
-    const FileWriteResult error = WriteForumsFile(m_context.folder.filePath(DataFile::Forums),
-                                                  listModel(lstPosts2)->stringList(),
-                                                  lstLogins->stringList(), m_forumsEncoding);
-    if (!error.failed()) {
-        m_forumsEncoding = error.encoding;
-        return;
-    }
-    m_context.prompts->show(QStringLiteral("There was an error saving your logins.\r\n\r\n"
-                                           "Error Number %1\r\n%2")
-                                .arg(error.number)
-                                .arg(error.reason),
-                            m_context.brand.ProductName, Prompts::Icon::Critical,
-                            Prompts::Buttons::Ok);
+    SetUpLoginBoxes(txtUsername, txtPassword);
+    // The list shares the forum list's selection, so a removal can clear it before the rows go.
+    QItemSelectionModel *ownSelection = lstPosts2->selectionModel();
+    lstPosts2->setSelectionModel(m_forums->selection());
+    delete ownSelection;
+
+    connect(cmdAdd2, &QPushButton::clicked, this,
+            [this] { m_forums->AddCurrentForum(WebBrowser1->LocationURL()); });
+    connect(cmdDel2, &QPushButton::clicked, m_forums, &ForumList::RemoveForum);
+    // Double click, or Enter on the keyboard.
+    connect(lstPosts2, &QListView::activated, this,
+            [this](const QModelIndex &index) { m_forums->OpenForum(index.row()); });
+    connect(m_forums, &ForumList::navigationRequested, WebBrowser1, &BrowserComponent::Navigate);
+    connect(m_forums, &ForumList::statusText, this,
+            [this](const QString &text) { StatusBar1->setPanelText(2, text); });
+    connect(m_forums, &ForumList::loginShown, this,
+            [this](const QString &userName, const QString &password) {
+                txtUsername->setText(userName);
+                txtPassword->setText(password);
+            });
+    connect(m_forums, &ForumList::loginBoxesEnabled, txtUsername, &QWidget::setEnabled);
+    connect(m_forums, &ForumList::loginBoxesEnabled, txtPassword, &QWidget::setEnabled);
+    // The user's edits only: the program's own filling of the boxes stores nothing.
+    const auto storeLogin = [this] {
+        m_forums->StoreLogin(txtUsername->text(), txtPassword->text());
+    };
+    connect(txtUsername, &QLineEdit::textEdited, this, storeLogin);
+    connect(txtPassword, &QLineEdit::textEdited, this, storeLogin);
 }
 
 // The layout reads the window's outer size, which includes the frame the window manager adds.

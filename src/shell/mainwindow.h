@@ -13,6 +13,7 @@
 
 class BrowserComponent;
 struct DataFileError;
+class ForumList;
 class MessageEditor;
 class MessagesFile;
 class Prompts;
@@ -90,7 +91,7 @@ private:
     void restoreEditor();
     void reportDataFileError(const DataFileError &error, const QString &action);
     void UnloadMainWindow();
-    void SaveForums();
+    void connectForums();
     void newMessage();
     void storeLastMessage();
     void handleTabStrip2Click();
@@ -104,9 +105,10 @@ private:
     MainWindowContext m_context;
     TemplateStore m_templates;
     QTimer m_lastMessageTimer;
+    // The forums and their logins, shown on the "Your Forums" page.
+    ForumList *m_forums;
     // Each list file is written back in the encoding it was read in.
     TextEncoding m_postsEncoding = TextEncoding::Utf8;
-    TextEncoding m_forumsEncoding = TextEncoding::Utf8;
     TextEncoding m_sizesEncoding = TextEncoding::Utf8;
     MessagesFile *m_messages = nullptr;
     // Form3 and frmCustom while they are loaded; the main window owns them.
@@ -139,7 +141,6 @@ private:
     QLineEdit *txtUsername = nullptr;
     QLineEdit *txtPassword = nullptr;
     QListView *lstPosts2 = nullptr;
-    QStringListModel *lstLogins = nullptr;
 
     QPushButton *cmdAdd = nullptr;
     QPushButton *cmdDel = nullptr;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "common/settingsstore.h"
+#include "shell/mainwindow.h"
+#include "support/recordingprompts.h"
+#include "support/tempappfolder.h"
+
+#include <QAction>
+#include <QListView>
+#include <QStringListModel>
+
+#include <memory>
+
+// One main window on a fresh data folder and settings file, with its browser pointed at a
+// local server.
+class MainWindowFixture
+{
+public:
+    MainWindowFixture(QWebEngineProfile *profile, quint16 port,
+                      const QString &productName = QStringLiteral("Kelvadin"))
+        : settings(temp.settingsPath())
+    {
+        brand.ProductName = productName;
+        brand.CompanyName = QStringLiteral("Kelvadin Software");
+        brand.WebSite = QStringLiteral("127.0.0.1:%1").arg(port);
+        m_profile = profile;
+    }
+
+    MainWindow &create()
+    {
+        window = std::make_unique<MainWindow>(
+            MainWindowContext{brand, temp.folder(), &settings, &prompts, m_profile});
+        return *window;
+    }
+
+    template <typename T> T *control(const QString &name) const
+    {
+        return window->findChild<T *>(name);
+    }
+    QStringList rows(const QString &listName) const
+    {
+        if (auto *view = control<QListView>(listName))
+            return static_cast<QStringListModel *>(view->model())->stringList();
+        return control<QStringListModel>(listName)->stringList();
+    }
+    QAction *menuItem(const QString &name) const { return control<QAction>(name); }
+
+    TempAppFolder temp;
+    SettingsStore settings;
+    RecordingPrompts prompts;
+    BrandInfo brand;
+    std::unique_ptr<MainWindow> window;
+
+private:
+    QWebEngineProfile *m_profile = nullptr;
+};
