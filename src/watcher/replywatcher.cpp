@@ -1,0 +1,290 @@
+#include "replywatcher.h"
+
+#include "common/prompts.h"
+#include "watcher/fetchrequest.h"
+
+#include <QDir>
+#include <QModelIndex>
+#include <QStringListModel>
+
+namespace {
+const QString ErrorTitle = QStringLiteral("Error");
+} // namespace
+
+ReplyWatcher::ReplyWatcher(const AppFolder &folder, Prompts *prompts,
+                           const FetchSettings &fetchSettings, QObject *parent)
+    : QObject(parent), m_folder(folder), m_prompts(prompts), m_posts(new QStringListModel(this)),
+      m_sizes(new QStringListModel(this)), m_newReplies(new QStringListModel(this)),
+      m_sizeFetcher(fetchSettings), m_checkFetcher(fetchSettings)
+{
+    m_sizes->setObjectName(QStringLiteral("lstSizes"));
+    for (PageFetcher *fetcher : {&m_sizeFetcher, &m_checkFetcher}) {
+        connect(fetcher, &PageFetcher::phaseText, this,
+                [this](const QString &text) { Q_EMIT panelTextChanged(2, text); });
+        connect(fetcher, &PageFetcher::progressText, this,
+                [this](const QString &text) { Q_EMIT panelTextChanged(3, text); });
+    }
+    connect(&m_sizeFetcher, &PageFetcher::completed, this, &ReplyWatcher::handleSizeFetched);
+    connect(&m_sizeFetcher, &PageFetcher::failed, this, &ReplyWatcher::reportLater);
+    connect(&m_checkFetcher, &PageFetcher::completed, this, &ReplyWatcher::handleCheckCompleted);
+    connect(&m_checkFetcher, &PageFetcher::failed, this, &ReplyWatcher::handleCheckFailed);
+}
+
+ReplyWatcher::~ReplyWatcher() = default;
+
+bool ReplyWatcher::LoadPosts(QString *error)
+{
+    const TextFileLines posts = ReadRecordLines(m_folder.filePath(DataFile::Posts));
+    if (!posts.ok()) {
+        *error = posts.error;
+        return false;
+    }
+    m_postsEncoding = posts.encoding;
+    m_posts->setStringList(posts.lines);
+    return true;
+}
+
+bool ReplyWatcher::LoadSizes(QString *error)
+{
+    const TextFileLines sizes = ReadRecordLines(m_folder.filePath(DataFile::Sizes));
+    if (!sizes.ok()) {
+        *error = sizes.error;
+        return false;
+    }
+    m_sizesEncoding = sizes.encoding;
+    m_sizes->setStringList(sizes.lines);
+    return true;
+}
+
+void ReplyWatcher::SavePosts()
+{
+    const FileWriteResult result = writePosts();
+    if (result.failed())
+        m_prompts->show(saveFailureText(DataFile::Posts, result), ErrorTitle,
+                        Prompts::Icon::Warning, Prompts::Buttons::Ok);
+}
+
+void ReplyWatcher::SaveSizes()
+{
+    const FileWriteResult result = writeSizes();
+    if (result.failed())
+        m_prompts->show(saveFailureText(DataFile::Sizes, result), ErrorTitle,
+                        Prompts::Icon::Warning, Prompts::Buttons::Ok);
+}
+
+void ReplyWatcher::WatchCurrentPage(const QString &address)
+{
+    // An empty address or a page of the program's own would be a row no fetch can measure.
+    if (!IsWebAddress(address)) {
+        Q_EMIT panelTextChanged(2, QStringLiteral("There is no web page to watch"));
+        return;
+    }
+    if (FindWatched(address) < 0) {
+        const int row = m_posts->rowCount();
+        m_posts->insertRows(row, 1);
+        m_posts->setData(m_posts->index(row), address);
+        setSizeRow(row, UnmeasuredSize);
+        storeChanges();
+    }
+    m_measuredAddress = address;
+    m_sizeFetcher.StartFetch(address);
+}
+
+void ReplyWatcher::RemoveWatch(int row)
+{
+    if (row < 0 || row >= m_posts->rowCount())
+        return;
+    if (row < m_sizes->rowCount())
+        m_sizes->removeRows(row, 1);
+    m_posts->removeRows(row, 1);
+    storeChanges();
+}
+
+void ReplyWatcher::ShowAddress(const QModelIndex &index)
+{
+    if (index.isValid())
+        Q_EMIT panelTextChanged(2, index.data().toString());
+}
+
+void ReplyWatcher::OpenPost(const QModelIndex &index)
+{
+    if (index.isValid())
+        Q_EMIT postOpened(index.data().toString());
+}
+
+// The first row holding the address; addresses compare in their encoded form, so a row stored
+// decoded by an older build still matches. A hint row that holds the address is taken as is.
+int ReplyWatcher::FindWatched(const QString &address, int hint) const
+{
+    const QStringList &rows = m_posts->stringList();
+    if (hint >= 0 && hint < rows.size() && rows.at(hint) == address)
+        return hint;
+    const QString encoded = EncodedAddress(address);
+    for (int row = 0; row < rows.size(); ++row) {
+        if (EncodedAddress(rows.at(row)) == encoded)
+            return row;
+    }
+    return -1;
+}
+
+// The size stored for the watched post; none when the post is no longer watched or has not
+// been measured.
+std::optional<qint64> ReplyWatcher::storedSize(const QString &address, int hint) const
+{
+    const int row = FindWatched(address, hint);
+    if (row < 0 || row >= m_sizes->rowCount())
+        return std::nullopt;
+    bool isNumber = false;
+    const qint64 size = m_sizes->index(row).data().toString().toLongLong(&isNumber);
+    if (!isNumber || size < 0)
+        return std::nullopt;
+    return size;
+}
+
+// Rows missing below the given one are filled with the placeholder, so the lists stay paired.
+void ReplyWatcher::setSizeRow(int row, const QString &size)
+{
+    if (m_sizes->rowCount() <= row) {
+        const int first = m_sizes->rowCount();
+        m_sizes->insertRows(first, row + 1 - first);
+        for (int missing = first; missing < row; ++missing)
+            m_sizes->setData(m_sizes->index(missing), UnmeasuredSize);
+    }
+    m_sizes->setData(m_sizes->index(row), size);
+}
+
+void ReplyWatcher::handleSizeFetched(qint64 bodyBytes)
+{
+    const int row = FindWatched(m_measuredAddress);
+    if (row < 0)
+        return;
+    setSizeRow(row, QString::number(bodyBytes));
+    storeChanges();
+}
+
+void ReplyWatcher::StartReplyCheck()
+{
+    m_newReplies->setStringList({});
+    m_checkedAddresses = m_posts->stringList();
+    m_currentPost = 0;
+    m_newReplyCount = 0;
+    m_failedChecks.clear();
+    CheckNextPost();
+}
+
+void ReplyWatcher::CheckNextPost()
+{
+    // A fetch that fails as it starts reports at once; the loop then goes on with the next
+    // post instead of going deeper into the stack.
+    for (;;) {
+        while (m_currentPost < m_checkedAddresses.size() &&
+               !storedSize(m_checkedAddresses.at(m_currentPost), m_currentPost))
+            ++m_currentPost;
+        Q_EMIT panelTextChanged(1, QStringLiteral("checking post %1").arg(m_currentPost + 1));
+        if (m_currentPost >= m_checkedAddresses.size()) {
+            finishReplyCheck();
+            return;
+        }
+        m_checkStartFailed = false;
+        m_startingCheckFetch = true;
+        m_checkFetcher.StartFetch(m_checkedAddresses.at(m_currentPost));
+        m_startingCheckFetch = false;
+        if (!m_checkStartFailed)
+            return;
+    }
+}
+
+void ReplyWatcher::handleCheckCompleted(qint64 bodyBytes)
+{
+    const QString &address = m_checkedAddresses.at(m_currentPost);
+    const std::optional<qint64> stored = storedSize(address, m_currentPost);
+    if (stored && bodyBytes - *stored > NewReplyThreshold) {
+        const int row = m_newReplies->rowCount();
+        m_newReplies->insertRows(row, 1);
+        m_newReplies->setData(m_newReplies->index(row), address);
+        ++m_newReplyCount;
+    }
+    ++m_currentPost;
+    CheckNextPost();
+}
+
+// A post that cannot be fetched is listed at the end of the run; the other posts are still
+// checked.
+void ReplyWatcher::handleCheckFailed(const QString &message)
+{
+    m_failedChecks.append({m_checkedAddresses.at(m_currentPost), message});
+    ++m_currentPost;
+    if (m_startingCheckFetch) {
+        m_checkStartFailed = true;
+        return;
+    }
+    CheckNextPost();
+}
+
+void ReplyWatcher::finishReplyCheck()
+{
+    Q_EMIT panelTextChanged(1,
+                            QStringLiteral("finished - %1 new replies found").arg(m_newReplyCount));
+    if (m_failedChecks.isEmpty())
+        return;
+    QString text = QStringLiteral("These watched posts could not be checked:");
+    for (const FailedCheck &failure : std::as_const(m_failedChecks))
+        text += QStringLiteral("\r\n\r\n") + failure.address + CrLf + failure.message;
+    m_failedChecks.clear();
+    reportLater(text);
+}
+
+// Every change is written at once, so a crash loses no watch.
+void ReplyWatcher::storeChanges()
+{
+    const FileWriteResult posts = writePosts();
+    const FileWriteResult sizes = writeSizes();
+    if (!posts.failed() && !sizes.failed()) {
+        m_saveFailureReported = false;
+        return;
+    }
+    if (m_saveFailureReported)
+        return;
+    m_saveFailureReported = true;
+    reportLater(posts.failed() ? saveFailureText(DataFile::Posts, posts)
+                               : saveFailureText(DataFile::Sizes, sizes));
+}
+
+FileWriteResult ReplyWatcher::writePosts()
+{
+    const FileWriteResult result =
+        WriteRecordFile(m_folder.filePath(DataFile::Posts), m_posts->stringList(), m_postsEncoding);
+    if (!result.failed())
+        m_postsEncoding = result.encoding;
+    return result;
+}
+
+FileWriteResult ReplyWatcher::writeSizes()
+{
+    const FileWriteResult result =
+        WriteRecordFile(m_folder.filePath(DataFile::Sizes), m_sizes->stringList(), m_sizesEncoding);
+    if (!result.failed())
+        m_sizesEncoding = result.encoding;
+    return result;
+}
+
+QString ReplyWatcher::saveFailureText(const QString &fileName, const FileWriteResult &result) const
+{
+    return QStringLiteral("There was an error saving your watched posts to %1.\r\n\r\n"
+                          "Error Number %2\r\n%3")
+        .arg(QDir::toNativeSeparators(m_folder.filePath(fileName)))
+        .arg(result.number)
+        .arg(result.reason);
+}
+
+// Message boxes wait for the user; shown from the event loop, they never hold up the socket
+// signal or the list change that caused them.
+void ReplyWatcher::reportLater(const QString &text)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+            m_prompts->show(text, ErrorTitle, Prompts::Icon::Warning, Prompts::Buttons::Ok);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,543 @@
+#include "support/scriptedhttpserver.h"
+#include "watcher/fetchrequest.h"
+#include "watcher/pagefetcher.h"
+#include "watcher/responsemeter.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+
+constexpr int Timeout = 20000;
+
+using Script = ScriptedHttpServer::Script;
+
+QList<QSslCertificate> testCertificate()
+{
+    return QSslCertificate::fromPath(QStringLiteral(KELVADIN_TEST_DATA "/localhost-cert.pem"));
+}
+
+QByteArray expectedRequest(const QByteArray &path, const QByteArray &host)
+{
+    return "GET " + path + " HTTP/1.1\r\nHost: " + host +
+           "\r\nConnection: close\r\nAccept: */*\r\n\r\n";
+}
+
+// What one fetch reported, in order.
+struct Outcome
+{
+    qint64 size = -1; // -1 when the fetch did not complete
+    QString failure;
+    QStringList phases; // without repeats in a row
+    QStringList progress;
+};
+
+// Records a fetcher's signals from the moment it is made.
+class FetchRecorder
+{
+public:
+    explicit FetchRecorder(PageFetcher &fetcher)
+        : m_completed(&fetcher, &PageFetcher::completed), m_failed(&fetcher, &PageFetcher::failed),
+          m_phases(&fetcher, &PageFetcher::phaseText),
+          m_progress(&fetcher, &PageFetcher::progressText)
+    {}
+
+    int events() const { return int(m_completed.size() + m_failed.size()); }
+    bool waitForEvents(int count) const
+    {
+        return QTest::qWaitFor([&] { return events() >= count; }, Timeout);
+    }
+    int progressCount() const { return int(m_progress.size()); }
+
+    Outcome outcome() const
+    {
+        Outcome result;
+        if (!m_completed.isEmpty())
+            result.size = m_completed.last().at(0).toLongLong();
+        if (!m_failed.isEmpty())
+            result.failure = m_failed.last().at(0).toString();
+        for (const QList<QVariant> &phase : m_phases) {
+            if (result.phases.isEmpty() || result.phases.last() != phase.at(0).toString())
+                result.phases.append(phase.at(0).toString());
+        }
+        for (const QList<QVariant> &text : m_progress)
+            result.progress.append(text.at(0).toString());
+        return result;
+    }
+
+private:
+    QSignalSpy m_completed;
+    QSignalSpy m_failed;
+    QSignalSpy m_phases;
+    QSignalSpy m_progress;
+};
+
+Outcome fetch(PageFetcher &fetcher, const QString &address)
+{
+    FetchRecorder recorder(fetcher);
+    fetcher.StartFetch(address);
+    recorder.waitForEvents(1);
+    return recorder.outcome();
+}
+
+} // namespace
+
+class TestPageFetcher : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void buildsRequest_data();
+    void buildsRequest();
+    void rejectsAddress_data();
+    void rejectsAddress();
+    void encodesAddress_data();
+    void encodesAddress();
+    void metersResponseSplitAnywhere_data();
+    void metersResponseSplitAnywhere();
+    void measuresScriptedResponses_data();
+    void measuresScriptedResponses();
+    void reportsPhasesAndProgress_data();
+    void reportsPhasesAndProgress();
+    void reportsFailures_data();
+    void reportsFailures();
+    void slowServerThatKeepsSendingIsNotCutOff();
+    void abandonedFetchGivesNoEvent();
+    void usesSchemeDefaultPorts_data();
+    void usesSchemeDefaultPorts();
+    void checksCertificates_data();
+    void checksCertificates();
+
+private:
+    ScriptedHttpServer m_server;
+    ScriptedHttpServer m_tlsServer;
+};
+
+void TestPageFetcher::initTestCase()
+{
+    QVERIFY(m_server.listen());
+    QVERIFY(m_tlsServer.listenTls(QStringLiteral(KELVADIN_TEST_DATA "/localhost-cert.pem"),
+                                  QStringLiteral(KELVADIN_TEST_DATA "/localhost-key.pem")));
+    QCOMPARE(testCertificate().size(), 1);
+}
+
+void TestPageFetcher::buildsRequest_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("secure");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QByteArray>("request");
+
+    QTest::newRow("http") << "http://forum.example/t/1?page=2" << false << "forum.example" << 0
+                          << expectedRequest("/t/1?page=2", "forum.example");
+    QTest::newRow("http with a port") << "http://forum.example:8080/t/1" << false << "forum.example"
+                                      << 8080 << expectedRequest("/t/1", "forum.example:8080");
+    QTest::newRow("https") << "https://forum.example/t/1" << true << "forum.example" << 0
+                           << expectedRequest("/t/1", "forum.example");
+    QTest::newRow("https with a port")
+        << "https://forum.example:8443/t/1" << true << "forum.example" << 8443
+        << expectedRequest("/t/1", "forum.example:8443");
+    QTest::newRow("scheme in capitals") << "HTTPS://Forum.Example/T" << true << "Forum.Example" << 0
+                                        << expectedRequest("/T", "Forum.Example");
+    QTest::newRow("no scheme is http") << "forum.example:81/t" << false << "forum.example" << 81
+                                       << expectedRequest("/t", "forum.example:81");
+    QTest::newRow("no path") << "http://forum.example" << false << "forum.example" << 0
+                             << expectedRequest("/", "forum.example");
+    QTest::newRow("query without path") << "http://forum.example?t=1" << false << "forum.example"
+                                        << 0 << expectedRequest("/?t=1", "forum.example");
+    QTest::newRow("fragment stays behind")
+        << "http://forum.example/t/1#post-5" << false << "forum.example" << 0
+        << expectedRequest("/t/1", "forum.example");
+    QTest::newRow("decoded path of an older build")
+        << "http://forum.example/caf\u00e9/a b" << false << "forum.example" << 0
+        << expectedRequest("/caf%C3%A9/a%20b", "forum.example");
+    QTest::newRow("IPv6 literal") << "http://[::1]:8080/t" << false << "::1" << 8080
+                                  << expectedRequest("/t", "[::1]:8080");
+    QTest::newRow("host beyond ASCII")
+        << "http://b\u00fccher.example/" << false << "xn--bcher-kva.example" << 0
+        << expectedRequest("/", "xn--bcher-kva.example");
+}
+
+void TestPageFetcher::buildsRequest()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, secure);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QByteArray, request);
+
+    const FetchTarget target = ParseFetchAddress(address);
+    QVERIFY2(target.ok(), qPrintable(target.error));
+    QCOMPARE(target.secure, secure);
+    QCOMPARE(target.host, host);
+    QCOMPARE(int(target.port), port);
+    QCOMPARE(BuildFetchRequest(target), request);
+}
+
+void TestPageFetcher::rejectsAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("message");
+
+    const QString noHost = QStringLiteral(
+        "An error has occurred.\r\nError #: 2\r\nDescription: The address has no host name.");
+    const QString badPort =
+        QStringLiteral("An error has occurred.\r\nError #: 10\r\nDescription: The port in the "
+                       "address is not a number from 1 to 65535.");
+    const QString badScheme = QStringLiteral("An error has occurred.\r\nError #: 10\r\n"
+                                             "Description: Only http and https addresses can be "
+                                             "fetched.");
+    QTest::newRow("empty") << "" << noHost;
+    QTest::newRow("scheme only") << "http://" << noHost;
+    QTest::newRow("path without host") << "https:///t/1" << noHost;
+    QTest::newRow("port 0") << "http://forum.example:0/" << badPort;
+    QTest::newRow("port 65536") << "http://forum.example:65536/" << badPort;
+    QTest::newRow("port not a number") << "http://forum.example:8o/" << badPort;
+    QTest::newRow("empty port") << "http://forum.example:/" << badPort;
+    QTest::newRow("other scheme") << "ftp://forum.example/" << badScheme;
+    QTest::newRow("program page") << "about:blank" << badScheme;
+}
+
+void TestPageFetcher::rejectsAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, message);
+
+    PageFetcher fetcher;
+    FetchRecorder recorder(fetcher);
+    fetcher.StartFetch(address);
+    // The start fails at once, before any connection is tried.
+    QCOMPARE(recorder.events(), 1);
+    const Outcome outcome = recorder.outcome();
+    QCOMPARE(outcome.failure, message);
+    QVERIFY(outcome.phases.isEmpty());
+}
+
+void TestPageFetcher::encodesAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("encoded");
+    QTest::newRow("already encoded") << "http://a.example/caf%C3%A9/a%20b?q=%7C"
+                                     << "http://a.example/caf%C3%A9/a%20b?q=%7C";
+    QTest::newRow("decoded") << "http://a.example/caf\u00e9/a b"
+                             << "http://a.example/caf%C3%A9/a%20b";
+    QTest::newRow("letter case kept") << "HTTP://A.example/T"
+                                      << "HTTP://A.example/T";
+    QTest::newRow("control and tab") << "http://a.example/\t\x7f"
+                                     << "http://a.example/%09%7F";
+}
+
+void TestPageFetcher::encodesAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, encoded);
+    QCOMPARE(EncodedAddress(address), encoded);
+    QCOMPARE(EncodedAddress(encoded), encoded);
+}
+
+void TestPageFetcher::metersResponseSplitAnywhere_data()
+{
+    QTest::addColumn<QByteArray>("response");
+    QTest::addColumn<bool>("headerDone");
+    QTest::addColumn<qint64>("contentLength");
+    QTest::addColumn<qint64>("bodyBytes");
+
+    QTest::newRow("Content-Length")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nbody") << true << qint64(1000)
+        << qint64(4);
+    QTest::newRow("lower-case content-length")
+        << QByteArray("HTTP/1.1 200 OK\r\ncontent-length: 1000\r\n\r\nbody") << true << qint64(0)
+        << qint64(4);
+    QTest::newRow("first line naming Content-Length decides")
+        << QByteArray("HTTP/1.1 200 OK\r\nX-Content-Length: none\r\nContent-Length: 9\r\n\r\n")
+        << true << qint64(0) << qint64(0);
+    QTest::newRow("lone CR and LF stay in the line")
+        << QByteArray("HTTP/1.1 200 OK\r\nA: 1\rContent-Length: 7\nB\r\n\r\n\r\n") << true
+        << qint64(0) << qint64(2);
+    QTest::newRow("CR breaking the blank line")
+        << QByteArray("HTTP/1.1 200 OK\r\n\r\r\n\r\nxy") << true << qint64(0) << qint64(2);
+    QTest::newRow("no blank line counts everything")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nhello") << false << qint64(0)
+        << qint64(41);
+    QTest::newRow("header beyond 40,000 bytes")
+        << QByteArray("HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(40000, 'x') +
+                      "\r\nContent-Length: 3\r\n\r\nabc")
+        << true << qint64(3) << qint64(3);
+}
+
+// However the bytes arrive, the measurement is the same.
+void TestPageFetcher::metersResponseSplitAnywhere()
+{
+    QFETCH(QByteArray, response);
+    QFETCH(bool, headerDone);
+    QFETCH(qint64, contentLength);
+    QFETCH(qint64, bodyBytes);
+
+    const qsizetype step = response.size() > 1000 ? 997 : 1;
+    for (qsizetype split = 0; split <= response.size(); split += step) {
+        ResponseMeter meter;
+        const bool endedFirst = meter.add(QByteArrayView(response).first(split));
+        const bool endedSecond = meter.add(QByteArrayView(response).sliced(split));
+        QCOMPARE(meter.headerDone(), headerDone);
+        QVERIFY(!(endedFirst && endedSecond));
+        QCOMPARE(endedFirst || endedSecond, headerDone);
+        QCOMPARE(meter.contentLength(), contentLength);
+        QCOMPARE(meter.bodyBytes(), bodyBytes);
+        QCOMPARE(meter.totalBytes(), response.size());
+    }
+    ResponseMeter byteByByte;
+    for (const char byte : response)
+        byteByByte.add(QByteArrayView(&byte, 1));
+    QCOMPARE(byteByByte.bodyBytes(), bodyBytes);
+    QCOMPARE(byteByByte.contentLength(), contentLength);
+}
+
+void TestPageFetcher::measuresScriptedResponses_data()
+{
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<qint64>("size");
+
+    const QByteArray body(3000, 'b');
+    const QByteArray chunked = "bb8\r\n" + body + "\r\n0\r\n\r\n";
+    QTest::newRow("with Content-Length")
+        << Script{{ScriptedHttpServer::response({"Content-Length: 3000"}, body)}} << qint64(3000);
+    QTest::newRow("without Content-Length")
+        << Script{{ScriptedHttpServer::response({"Content-Type: text/html"}, body)}}
+        << qint64(3000);
+    QTest::newRow("lower-case content-length")
+        << Script{{ScriptedHttpServer::response({"content-length: 3000"}, body)}} << qint64(3000);
+    QTest::newRow("chunked: the framing counts")
+        << Script{{ScriptedHttpServer::response({"Transfer-Encoding: chunked"}, chunked)}}
+        << qint64(chunked.size());
+    QTest::newRow("header split across packets")
+        << Script{{"HTTP/1.1 200 OK\r\nContent-Le", "ngth: 3000\r\n\r", "\n" + body.left(10),
+                   body.mid(10)},
+                  false,
+                  20}
+        << qint64(3000);
+    QTest::newRow("header longer than 40,000 bytes")
+        << Script{{ScriptedHttpServer::response({"X-Long: " + QByteArray(40000, 'x')}, body)}}
+        << qint64(3000);
+    QTest::newRow("no blank line at all")
+        << Script{{"HTTP/1.1 200 OK\r\nContent-Length: 3000\r\n" + body}}
+        << qint64(39 + body.size());
+    QTest::newRow("error status counts like any page")
+        << Script{{"HTTP/1.1 404 Not Found\r\n\r\n" + body}} << qint64(3000);
+}
+
+void TestPageFetcher::measuresScriptedResponses()
+{
+    QFETCH(Script, script);
+    QFETCH(qint64, size);
+
+    const QByteArray path = "/t/" + QByteArray(QTest::currentDataTag()).toPercentEncoding();
+    m_server.setScript(path, script);
+    PageFetcher fetcher;
+    const int requests = int(m_server.requests().size());
+    const Outcome outcome = fetch(fetcher, m_server.url(path));
+
+    QVERIFY2(outcome.failure.isEmpty(), qPrintable(outcome.failure));
+    QCOMPARE(outcome.size, size);
+    QCOMPARE(fetcher.BodyBytes(), size);
+    QCOMPARE(m_server.requests().size(), requests + 1);
+    QCOMPARE(m_server.requests().last(),
+             expectedRequest(path, "127.0.0.1:" + QByteArray::number(m_server.port())));
+}
+
+void TestPageFetcher::reportsPhasesAndProgress_data()
+{
+    QTest::addColumn<QByteArray>("headerLine");
+    QTest::addColumn<QStringList>("progress");
+    QTest::newRow("with Content-Length")
+        << QByteArray("Content-Length: 1000")
+        << QStringList{"", "Downloaded 125 from 1000 (12%)", "Downloaded 250 from 1000 (25%)",
+                       "Downloaded 1000 from 1000 (100%)"};
+    QTest::newRow("without Content-Length")
+        << QByteArray("Content-Type: text/html")
+        << QStringList{"", "Downloaded 125 bytes", "Downloaded 250 bytes", "Downloaded 1000 bytes"};
+}
+
+void TestPageFetcher::reportsPhasesAndProgress()
+{
+    QFETCH(QByteArray, headerLine);
+    QFETCH(QStringList, progress);
+
+    // The header comes alone; each later packet is sent once the one before was counted.
+    m_server.setScript("/progress",
+                       Script{{"HTTP/1.1 200 OK\r\n" + headerLine + "\r\n\r\n",
+                               QByteArray(125, 'a'), QByteArray(125, 'b'), QByteArray(750, 'c')},
+                              true});
+    PageFetcher fetcher;
+    FetchRecorder recorder(fetcher);
+    const int requests = int(m_server.requests().size());
+    fetcher.StartFetch(m_server.url("/progress"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requests().size(), requests + 1, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.outcome().phases.contains("Receiving response"), Timeout);
+    for (int sent = 1; sent <= 3; ++sent) {
+        m_server.sendNextPacket();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.progressCount(), sent + 1, Timeout);
+    }
+    QVERIFY(recorder.waitForEvents(1));
+
+    const Outcome outcome = recorder.outcome();
+    QCOMPARE(outcome.size, qint64(1000));
+    QCOMPARE(outcome.progress, progress);
+    QCOMPARE(outcome.phases,
+             (QStringList{"Connecting to the web server", "Sending request", "Request completed",
+                          "Receiving response", "Response completed"}));
+}
+
+void TestPageFetcher::reportsFailures_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("closeAtOnce");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("refused port") << "" << false
+                                  << "Error occurred.\r\nError #: 0\r\nConnection refused";
+    QTest::newRow("server closes at once") << "/any" << true << "Error occurred.\r\nError #: 1\r\n";
+    QTest::newRow("server closes without answering")
+        << "/empty" << false
+        << "Error occurred.\r\nError #: 1\r\n"
+           "The server closed the connection without sending a response.";
+    QTest::newRow("server sends nothing")
+        << "/silent" << false
+        << "Error occurred.\r\nError #: 5\r\nTimed out: the server sent nothing for 0.5 seconds.";
+}
+
+void TestPageFetcher::reportsFailures()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, closeAtOnce);
+    QFETCH(QString, message);
+
+    QString address;
+    if (path.isEmpty()) {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        address = QStringLiteral("http://127.0.0.1:%1/t").arg(closed.serverPort());
+    } else {
+        address = m_server.url(path.toLatin1());
+    }
+    m_server.setScript("/empty", Script{});
+    m_server.setScript("/silent", Script{{}, false, 0, true});
+    m_server.setCloseAtOnce(closeAtOnce);
+
+    FetchSettings settings;
+    settings.timeLimit = std::chrono::milliseconds(500);
+    PageFetcher fetcher(settings);
+    const Outcome outcome = fetch(fetcher, address);
+    m_server.setCloseAtOnce(false);
+
+    QVERIFY2(outcome.failure.startsWith(message), qPrintable(outcome.failure));
+    QCOMPARE(outcome.size, qint64(-1));
+    QCOMPARE(outcome.phases.first(), QStringLiteral("Connecting to the web server"));
+}
+
+void TestPageFetcher::slowServerThatKeepsSendingIsNotCutOff()
+{
+    QList<QByteArray> packets{"HTTP/1.1 200 OK\r\n\r\n"};
+    for (int i = 0; i < 20; ++i)
+        packets.append(QByteArray(10, 's'));
+    m_server.setScript("/slow", Script{packets, false, 150});
+    FetchSettings settings;
+    settings.timeLimit = std::chrono::milliseconds(1500);
+    PageFetcher fetcher(settings);
+
+    const Outcome outcome = fetch(fetcher, m_server.url("/slow"));
+    QCOMPARE(outcome.failure, QString());
+    QCOMPARE(outcome.size, qint64(200));
+}
+
+void TestPageFetcher::abandonedFetchGivesNoEvent()
+{
+    m_server.setScript("/first", Script{{"HTTP/1.1 200 OK\r\n\r\nfirst", "more"}, true});
+    m_server.setScript("/second", Script{{ScriptedHttpServer::response({}, "second page")}});
+    PageFetcher fetcher;
+    FetchRecorder recorder(fetcher);
+    const int requests = int(m_server.requests().size());
+    const int closed = m_server.closedConnections();
+
+    fetcher.StartFetch(m_server.url("/first"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requests().size(), requests + 1, Timeout);
+    fetcher.StartFetch(m_server.url("/second"));
+    QVERIFY(recorder.waitForEvents(1));
+    // Both connections are over, so nothing more can come from the first.
+    m_server.sendNextPacket();
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.closedConnections(), closed + 2, Timeout);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(recorder.events(), 1);
+    QCOMPARE(recorder.outcome().size, qint64(11));
+}
+
+void TestPageFetcher::usesSchemeDefaultPorts_data()
+{
+    QTest::addColumn<bool>("secure");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("http") << false << "http://127.0.0.1/default" << QByteArray("/default");
+    QTest::newRow("http without a slash") << false << "http://127.0.0.1" << QByteArray("/");
+    QTest::newRow("https") << true << "https://127.0.0.1/default" << QByteArray("/default");
+}
+
+// Without a port in the address the request is exactly the plain one, Host without a port.
+void TestPageFetcher::usesSchemeDefaultPorts()
+{
+    QFETCH(bool, secure);
+    QFETCH(QString, address);
+    QFETCH(QByteArray, path);
+
+    ScriptedHttpServer &server = secure ? m_tlsServer : m_server;
+    server.setScript(path, Script{{ScriptedHttpServer::response({}, "default port")}});
+    FetchSettings settings;
+    settings.httpPort = m_server.port();
+    settings.httpsPort = m_tlsServer.port();
+    settings.extraCaCertificates = testCertificate();
+    PageFetcher fetcher(settings);
+
+    const Outcome outcome = fetch(fetcher, address);
+    QCOMPARE(outcome.failure, QString());
+    QCOMPARE(outcome.size, qint64(12));
+    QCOMPARE(server.requests().last(), expectedRequest(path, "127.0.0.1"));
+}
+
+void TestPageFetcher::checksCertificates_data()
+{
+    QTest::addColumn<bool>("trusted");
+    QTest::newRow("certificate trusted") << true;
+    QTest::newRow("certificate not trusted") << false;
+}
+
+void TestPageFetcher::checksCertificates()
+{
+    QFETCH(bool, trusted);
+    const QByteArray body(5000, 't');
+    m_tlsServer.setScript("/secure",
+                          Script{{ScriptedHttpServer::response({"Content-Length: 5000"}, body)}});
+    FetchSettings settings;
+    if (trusted)
+        settings.extraCaCertificates = testCertificate();
+    PageFetcher fetcher(settings);
+    const int requests = int(m_tlsServer.requests().size());
+
+    const Outcome outcome = fetch(fetcher, m_tlsServer.url("/secure"));
+    if (trusted) {
+        QCOMPARE(outcome.failure, QString());
+        QCOMPARE(outcome.size, qint64(5000));
+        QCOMPARE(m_tlsServer.requests().last(),
+                 expectedRequest("/secure", "127.0.0.1:" + QByteArray::number(m_tlsServer.port())));
+    } else {
+        QVERIFY2(outcome.failure.startsWith("Error occurred.\r\nError #: 13\r\n"),
+                 qPrintable(outcome.failure));
+        QCOMPARE(outcome.size, qint64(-1));
+        QCOMPARE(m_tlsServer.requests().size(), requests);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPageFetcher)
+#include "tst_pagefetcher.moc"
