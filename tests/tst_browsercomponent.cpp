@@ -72,6 +72,8 @@ private slots:
     void completesStoppedLoad();
     void movesThroughHistory();
     void emptyAddressLoadsBlankPage();
+    void reportsEncodedLocation_data();
+    void reportsEncodedLocation();
     void reportsHoveredLink();
     void setsFormField_data();
     void setsFormField();
@@ -273,6 +275,26 @@ void TestBrowserComponent::emptyAddressLoadsBlankPage()
 
     QVERIFY(complete.wait(Timeout));
     QCOMPARE(m_browser->LocationURL(), QStringLiteral("about:blank"));
+}
+
+void TestBrowserComponent::reportsEncodedLocation_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("encoded") << QStringLiteral("/caf%C3%A9/a%20b?q=%7C");
+    QTest::newRow("readable") << QStringLiteral("/caf\u00e9/a b?q=%7C");
+}
+
+// The location is the address as the server received it.
+void TestBrowserComponent::reportsEncodedLocation()
+{
+    QFETCH(QString, path);
+    m_server.setResponse("/caf%C3%A9/a%20b", LocalHttpServer::html("<title>Caf\xc3\xa9</title>"));
+    QSignalSpy complete(m_browser, &BrowserComponent::DownloadComplete);
+    m_browser->Navigate(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.port()).arg(path));
+    QVERIFY(complete.wait(Timeout));
+    QCOMPARE(m_server.requests().last().target, QByteArray("/caf%C3%A9/a%20b?q=%7C"));
+    QCOMPARE(m_browser->LocationURL(),
+             QStringLiteral("http://127.0.0.1:%1/caf%C3%A9/a%20b?q=%7C").arg(m_server.port()));
 }
 
 void TestBrowserComponent::reportsHoveredLink()

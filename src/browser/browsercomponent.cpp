@@ -181,9 +181,11 @@ void BrowserComponent::Refresh()
         m_view->reload();
 }
 
+// The address as the server received it: a decoded form would break a request line built
+// from it and would not match the address the next time the page is shown.
 QString BrowserComponent::LocationURL() const
 {
-    return m_view ? m_view->url().toString() : QString();
+    return m_view ? m_view->url().toString(QUrl::FullyEncoded) : QString();
 }
 
 QString BrowserComponent::LocationName() const
