@@ -85,6 +85,7 @@ private Q_SLOTS:
     void failedSaveKeepsMessageAndTellsUser();
     void removedMessagesFileIsCreatedAgainBySave();
     void templateEditorRebuildsDropDown();
+    void postsPageWatchesChecksOpensAndRemoves();
 
 private:
     AppFolder m_profileFolder;
@@ -696,6 +697,64 @@ void TestMainWindow::templateEditorRebuildsDropDown()
         QVERIFY(editor->isVisible());
         QCOMPARE(editor->findChild<QLineEdit *>("txtName(3)")->text(), QStringLiteral("bb"));
     }
+}
+
+void TestMainWindow::postsPageWatchesChecksOpensAndRemoves()
+{
+    const QByteArray page = "<title>Thread</title>" + QByteArray(1000, 'a');
+    m_server.setResponse("/watched", LocalHttpServer::html(page));
+    MainWindowFixture f(m_profile, m_server.port());
+    MainWindow &window = f.create();
+    auto *browser = f.control<BrowserComponent>("WebBrowser1");
+    QSignalSpy completed(browser, &BrowserComponent::DownloadComplete);
+    QVERIFY(window.LoadMainWindow());
+    window.show();
+    QVERIFY(completed.wait(20000));
+    const QString address = m_server.url("/watched").toString();
+    browser->Navigate(address);
+    QVERIFY(completed.wait(20000));
+    f.control<TabStrip>("TabStrip2")->setSelectedIndex(2);
+    auto *status = f.control<StatusPanels>("StatusBar1");
+
+    QTest::mouseClick(f.control<QPushButton>("cmdAdd"), Qt::LeftButton);
+    QCOMPARE(f.rows("lstPosts"), QStringList{address});
+    QCOMPARE(f.temp.readBytes("posts.txt"), address.toUtf8() + "\r\n\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(f.rows("lstSizes"), QStringList{QString::number(page.size())}, 20000);
+    QCOMPARE(status->panel(2)->text(), QStringLiteral("Response completed"));
+
+    // The page grew: Tools, Check Replies shows it on the "New Replies " tab.
+    m_server.setResponse("/watched", LocalHttpServer::html(page + QByteArray(600, 'b')));
+    f.control<TabStrip>("TabStrip2")->setSelectedIndex(1);
+    f.menuItem("toolsMenuItem(2)")->trigger();
+    QVERIFY(f.control<QFrame>("Frame3")->isVisible());
+    QCOMPARE(f.control<TabStrip>("TabStrip1")->selectedIndex(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(status->panel(1)->text(),
+                              QStringLiteral("finished - 1 new replies found"), 20000);
+    auto *newReplies = f.control<QListView>("lstNew");
+    QCOMPARE(f.rows("lstNew"), QStringList{address});
+    QVERIFY(newReplies->isVisible());
+
+    const QPoint row = newReplies->visualRect(newReplies->model()->index(0, 0)).center();
+    QTest::mouseClick(newReplies->viewport(), Qt::LeftButton, {}, row);
+    QCOMPARE(status->panel(2)->text(), address);
+    browser->Navigate(m_server.url("/").toString());
+    QVERIFY(completed.wait(20000));
+    QTest::mouseDClick(newReplies->viewport(), Qt::LeftButton, {}, row);
+    QVERIFY(completed.wait(20000));
+    QCOMPARE(browser->LocationURL(), address);
+
+    f.menuItem("viewMenuItem(1)")->trigger();
+    auto *posts = f.control<QListView>("lstPosts");
+    posts->clearSelection();
+    QTest::mouseClick(f.control<QPushButton>("cmdDel"), Qt::LeftButton);
+    QCOMPARE(f.rows("lstPosts"), QStringList{address});
+    posts->setCurrentIndex(posts->model()->index(0, 0));
+    QTest::mouseClick(f.control<QPushButton>("cmdDel"), Qt::LeftButton);
+    QCOMPARE(f.rows("lstPosts"), QStringList());
+    QCOMPARE(f.rows("lstSizes"), QStringList());
+    QCOMPARE(f.temp.readBytes("posts.txt"), QByteArray());
+    QCOMPARE(f.temp.readBytes("sizes.txt"), QByteArray());
+    QVERIFY(f.prompts.calls().isEmpty());
 }
 
 int main(int argc, char *argv[])

@@ -18,6 +18,7 @@
 #include "shell/statuspanels.h"
 #include "shell/tabstrip.h"
 #include "shell/twips.h"
+#include "watcher/replywatcher.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -115,7 +116,8 @@ void showInFront(QWidget *window)
 
 MainWindow::MainWindow(const MainWindowContext &context)
     : m_context(context),
-      m_forums(new ForumList(context.folder, *context.prompts, context.brand.ProductName, this))
+      m_forums(new ForumList(context.folder, *context.prompts, context.brand.ProductName, this)),
+      m_watcher(new ReplyWatcher(context.folder, context.prompts, FetchSettings(), this))
 {
     setObjectName(QStringLiteral("Form1"));
     applyFont();
@@ -124,6 +126,7 @@ MainWindow::MainWindow(const MainWindowContext &context)
     buildStatusBar();
     connectLibrary();
     connectForums();
+    connectWatcher();
 
     connect(m_context.settings, &SettingsStore::writeFailed, this, [this](const QString &message) {
         m_context.prompts->show(message, m_context.brand.ProductName, Prompts::Icon::Warning,
@@ -231,8 +234,6 @@ void MainWindow::buildControls()
     twips.place(Frame3, Designed::Frame3);
     buildPostsPage();
     Frame3->hide();
-
-    lstSizes = named(new QStringListModel(this), QStringLiteral("lstSizes"));
 }
 
 void MainWindow::buildEditorFrame()
@@ -452,9 +453,9 @@ bool MainWindow::LoadMainWindow()
     const auto reportUnreadable = [this](const QString &name, const QString &reason) {
         reportDataFileError({m_context.folder.filePath(name), reason}, QStringLiteral("read"));
     };
-    const TextFileLines posts = ReadRecordLines(m_context.folder.filePath(DataFile::Posts));
-    if (!posts.ok()) {
-        reportUnreadable(DataFile::Posts, posts.error);
+    QString unreadable;
+    if (!m_watcher->LoadPosts(&unreadable)) {
+        reportUnreadable(DataFile::Posts, unreadable);
         return false;
     }
     const QString forumsError = m_forums->LoadForums();
@@ -462,15 +463,10 @@ bool MainWindow::LoadMainWindow()
         reportUnreadable(DataFile::Forums, forumsError);
         return false;
     }
-    const TextFileLines sizes = ReadRecordLines(m_context.folder.filePath(DataFile::Sizes));
-    if (!sizes.ok()) {
-        reportUnreadable(DataFile::Sizes, sizes.error);
+    if (!m_watcher->LoadSizes(&unreadable)) {
+        reportUnreadable(DataFile::Sizes, unreadable);
         return false;
     }
-    m_postsEncoding = posts.encoding;
-    m_sizesEncoding = sizes.encoding;
-    listModel(lstPosts)->setStringList(posts.lines);
-    lstSizes->setStringList(sizes.lines);
 
     LoadTemplates(m_templates, *m_context.settings);
     updateInterface();
@@ -621,6 +617,34 @@ void MainWindow::openTemplateEditor()
     showInFront(m_templateEditor);
 }
 
+// The posts page shows the watcher's lists and forwards its commands to it.
+void MainWindow::connectWatcher()
+{
+    for (QListView *view : {lstPosts, lstNew}) {
+        QAbstractItemModel *designed = view->model();
+        view->setModel(view == lstPosts ? m_watcher->posts() : m_watcher->newReplies());
+        delete designed;
+        connect(view, &QListView::clicked, m_watcher, &ReplyWatcher::ShowAddress);
+        // A double click or Enter.
+        connect(view, &QListView::activated, m_watcher, &ReplyWatcher::OpenPost);
+    }
+    connect(m_watcher, &ReplyWatcher::postOpened, WebBrowser1, &BrowserComponent::Navigate);
+    connect(m_watcher, &ReplyWatcher::panelTextChanged, StatusBar1, &StatusPanels::setPanelText);
+    connect(cmdAdd, &QPushButton::clicked, this,
+            [this] { m_watcher->WatchCurrentPage(WebBrowser1->LocationURL()); });
+    connect(cmdDel, &QPushButton::clicked, this, [this] {
+        const QModelIndexList selected = lstPosts->selectionModel()->selectedIndexes();
+        m_watcher->RemoveWatch(selected.isEmpty() ? -1 : selected.first().row());
+    });
+    connect(cmdReplies, &QPushButton::clicked, m_watcher, &ReplyWatcher::StartReplyCheck);
+    // The results show on the posts page, whichever page was shown.
+    connect(toolsMenuItem[2], &QAction::triggered, this, [this] {
+        TabStrip2->setSelectedIndex(2);
+        TabStrip1->setSelectedIndex(2);
+        m_watcher->StartReplyCheck();
+    });
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     UnloadMainWindow();
@@ -632,11 +656,9 @@ void MainWindow::UnloadMainWindow()
 {
     // Every step runs even when an earlier one failed; a failed write keeps the old file.
     m_lastMessageTimer.stop();
-    WriteRecordFile(m_context.folder.filePath(DataFile::Posts), listModel(lstPosts)->stringList(),
-                    m_postsEncoding);
+    m_watcher->SavePosts();
     m_forums->SaveForums(ForumList::FailureReport::Always);
-    WriteRecordFile(m_context.folder.filePath(DataFile::Sizes), lstSizes->stringList(),
-                    m_sizesEncoding);
+    m_watcher->SaveSizes();
     m_context.settings->setValue(DataSection, LastMessageKey, txtMessage->text());
     m_context.settings->setValue(DataSection, LastConvertKey,
                                  QString::number(cmbConvert->currentIndex()));

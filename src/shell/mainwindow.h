@@ -31,6 +31,7 @@ class QToolButton;
 class QWebEngineProfile;
 struct SavedMessage;
 class SavedMessagesWindow;
+class ReplyWatcher;
 class SettingsStore;
 class StatusPanels;
 class TabStrip;
@@ -101,15 +102,15 @@ private:
     void openSavedMessages();
     void loadSavedMessage(const SavedMessage &message);
     void openTemplateEditor();
+    void connectWatcher();
 
     MainWindowContext m_context;
     TemplateStore m_templates;
     QTimer m_lastMessageTimer;
     // The forums and their logins, shown on the "Your Forums" page.
     ForumList *m_forums;
-    // Each list file is written back in the encoding it was read in.
-    TextEncoding m_postsEncoding = TextEncoding::Utf8;
-    TextEncoding m_sizesEncoding = TextEncoding::Utf8;
+    // The watched posts, shown on the "Your Posts" page.
+    ReplyWatcher *m_watcher;
     MessagesFile *m_messages = nullptr;
     // Form3 and frmCustom while they are loaded; the main window owns them.
     QPointer<SavedMessagesWindow> m_savedMessagesWindow;
@@ -148,7 +149,6 @@ private:
     QPushButton *cmdReplies = nullptr;
     QListView *lstPosts = nullptr;
     QListView *lstNew = nullptr;
-    QStringListModel *lstSizes = nullptr;
 
     QLabel *Label5 = nullptr;
     QLineEdit *Text5 = nullptr;
