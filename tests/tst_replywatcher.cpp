@@ -92,6 +92,7 @@ private Q_SLOTS:
     void checkRunThreshold();
     void checkRunOverThreePostsRepeats();
     void checkRunSkipsFailingPostsAndListsThem();
+    void longFailureListScrolls();
     void newRunStartsOver();
 
 private:
@@ -473,6 +474,21 @@ void TestReplyWatcher::checkRunSkipsFailingPostsAndListsThem()
                                            "addresses can be fetched."));
     QCOMPARE(call.title, QStringLiteral("Error"));
     QCOMPARE(call.icon, Prompts::Icon::Warning);
+}
+
+void TestReplyWatcher::longFailureListScrolls()
+{
+    const QStringList posts(10, m_refusedUrl);
+    ReplyWatcher &watcher = load(posts, QStringList(10, "1000"));
+    PanelRecorder panels(watcher);
+
+    watcher.StartReplyCheck();
+    QVERIFY(panels.waitForFinishedRun());
+    QTRY_COMPARE_WITH_TIMEOUT(m_prompts->calls().size(), 1, Timeout);
+    const RecordingPrompts::Call call = m_prompts->calls().first();
+    QVERIFY(call.longText);
+    QCOMPARE(call.title, QStringLiteral("Error"));
+    QCOMPARE(call.text.count(m_refusedUrl), 10);
 }
 
 // A run started while one is in progress drops the fetch in progress and starts over.

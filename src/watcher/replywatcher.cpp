@@ -9,6 +9,8 @@
 
 namespace {
 const QString ErrorTitle = QStringLiteral("Error");
+// The most lines the list of posts that could not be checked shows in a message box.
+constexpr qsizetype MaxFailureLines = 40;
 } // namespace
 
 ReplyWatcher::ReplyWatcher(const AppFolder &folder, Prompts *prompts,
@@ -231,7 +233,14 @@ void ReplyWatcher::finishReplyCheck()
     for (const FailedCheck &failure : std::as_const(m_failedChecks))
         text += QStringLiteral("\r\n\r\n") + failure.address + CrLf + failure.message;
     m_failedChecks.clear();
-    reportLater(text);
+    // A list too long for a message box, say when the network is down, goes to a box that
+    // scrolls.
+    if (text.count(CrLf) < MaxFailureLines) {
+        reportLater(text);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, text] { m_prompts->showLongText(text, ErrorTitle); }, Qt::QueuedConnection);
 }
 
 // Every change is written at once, so a crash loses no watch.
