@@ -7,6 +7,8 @@ namespace {
 const QString AdvertisingBrand = QStringLiteral("Quentaro");
 } // namespace
 
+const QString BrandInfo::WelcomePage = QStringLiteral("qrc:/welcome.html");
+
 BrandInfo ReadBrandInfo()
 {
     BrandInfo brand;
@@ -25,13 +27,21 @@ QString BrandInfo::mainWindowTitle() const
 
 QString BrandInfo::visitCaption() const
 {
-    return ProductName == AdvertisingBrand ? QStringLiteral("Advertise Here")
-                                           : QStringLiteral("Visit ") + WebSite;
+    if (ProductName == AdvertisingBrand)
+        return QStringLiteral("Advertise Here");
+    return QStringLiteral("Visit ") + (WebSite.isEmpty() ? ProductName : WebSite);
 }
 
 QString BrandInfo::firstPage() const
 {
+    if (WebSite.isEmpty())
+        return WelcomePage;
     return ProductName == AdvertisingBrand
                ? QStringLiteral("http://") + WebSite + QStringLiteral("/software/welcome.html")
                : WebSite;
+}
+
+QString BrandInfo::websitePage() const
+{
+    return WebSite.isEmpty() ? WelcomePage : WebSite;
 }

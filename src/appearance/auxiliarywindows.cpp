@@ -1,0 +1,76 @@
+#include "auxiliarywindows.h"
+
+#include "appearance/aboutwindow.h"
+#include "appearance/helpfile.h"
+#include "appearance/helpwindow.h"
+#include "common/prompts.h"
+#include "common/settingsstore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+AuxiliaryWindows::AuxiliaryWindows(const BrandInfo &brand, const AppFolder &folder,
+                                   SettingsStore *settings, Prompts *prompts, QWidget *owner)
+    : QObject(owner), m_brand(brand), m_folder(folder), m_settings(settings), m_prompts(prompts),
+      m_owner(owner), m_executableFolder(QCoreApplication::applicationDirPath())
+{}
+
+void AuxiliaryWindows::showHelpAtStartUp()
+{
+    if (m_settings->value(QStringLiteral("Settings"), QStringLiteral("showHelp"),
+                          QStringLiteral("1")) == QLatin1String("1"))
+        openHelp();
+}
+
+void AuxiliaryWindows::showHelp()
+{
+    if (openHelp())
+        return;
+    m_prompts->show(
+        QStringLiteral("The help file %1 was not found.\r\n\r\nIt is looked for in %2 and in %3.")
+            .arg(HelpFileName, QDir::toNativeSeparators(m_folder.path()),
+                 QDir::toNativeSeparators(InstalledDataFolder(m_executableFolder))),
+        m_brand.ProductName, Prompts::Icon::Warning, Prompts::Buttons::Ok);
+}
+
+bool AuxiliaryWindows::openHelp()
+{
+    if (m_help) {
+        BringToFront(m_help);
+        return true;
+    }
+    auto *help = new HelpWindow(m_settings, m_brand.SkinningEnabled, m_owner);
+    help->setAttribute(Qt::WA_DeleteOnClose);
+    if (!help->LoadHelp(FindHelpFile(m_folder, m_executableFolder))) {
+        delete help;
+        return false;
+    }
+    m_help = help;
+    help->show();
+    return true;
+}
+
+void AuxiliaryWindows::showAbout()
+{
+    if (m_about) {
+        BringToFront(m_about);
+        return;
+    }
+    m_about = new AboutWindow(m_brand, m_owner);
+    m_about->setAttribute(Qt::WA_DeleteOnClose);
+    m_about->show();
+}
+
+void AuxiliaryWindows::closeHelp()
+{
+    if (m_help)
+        m_help->close();
+}
+
+void BringToFront(QWidget *window)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}

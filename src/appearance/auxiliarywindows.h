@@ -1,0 +1,54 @@
+#pragma once
+
+#include "common/appfolder.h"
+#include "shell/brandinfo.h"
+
+#include <QObject>
+#include <QPointer>
+
+class AboutWindow;
+class HelpWindow;
+class Prompts;
+class SettingsStore;
+class QWidget;
+
+// The help and About windows of the main window: each opened on demand, shown without
+// blocking, brought to the front when opened again, and closed at shutdown.
+class AuxiliaryWindows final : public QObject
+{
+    Q_OBJECT
+
+public:
+    AuxiliaryWindows(const BrandInfo &brand, const AppFolder &folder, SettingsStore *settings,
+                     Prompts *prompts, QWidget *owner);
+
+    // Start-up: opens the help window when "showHelp" is exactly "1"; a missing help file
+    // is passed over in silence.
+    void showHelpAtStartUp();
+    // Help > View Help: opens the help window, or says that the help file is missing.
+    void showHelp();
+    // About > About this software.
+    void showAbout();
+    void closeHelp();
+
+    HelpWindow *helpWindow() const { return m_help; }
+    AboutWindow *aboutWindow() const { return m_about; }
+
+    // Where the installed help file is looked for; the executable's folder unless a test sets it.
+    void setExecutableFolder(const QString &folder) { m_executableFolder = folder; }
+
+private:
+    bool openHelp();
+
+    BrandInfo m_brand;
+    AppFolder m_folder;
+    SettingsStore *m_settings;
+    Prompts *m_prompts;
+    QWidget *m_owner;
+    QString m_executableFolder;
+    QPointer<HelpWindow> m_help;
+    QPointer<AboutWindow> m_about;
+};
+
+// Brings a window that is already open to the front.
+void BringToFront(QWidget *window);

@@ -1,0 +1,21 @@
+#include "helpfile.h"
+
+#include "common/fileexists.h"
+
+#include <QDir>
+
+QString InstalledDataFolder(const QString &executableFolder)
+{
+    return QDir::cleanPath(executableFolder + QStringLiteral("/../share/kelvadin"));
+}
+
+QString FindHelpFile(const AppFolder &folder, const QString &executableFolder)
+{
+    const QString own = folder.filePath(HelpFileName);
+    if (FileExists(own))
+        return own;
+    const QString installed = QDir(InstalledDataFolder(executableFolder)).filePath(HelpFileName);
+    if (FileExists(installed))
+        return installed;
+    return {};
+}

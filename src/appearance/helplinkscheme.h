@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWebEngineUrlSchemeHandler>
+
+// The program's own link scheme: the welcome page's link "kelvadin:help" opens the help
+// window instead of loading anything, and the page stays as it is.
+class HelpLinkScheme final : public QWebEngineUrlSchemeHandler
+{
+    Q_OBJECT
+
+public:
+    static const QByteArray Scheme;
+    static const QUrl HelpLink;
+
+    // Must run before the application object is made, as the web engine requires.
+    static void registerScheme();
+
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob *job) override;
+
+Q_SIGNALS:
+    void helpRequested();
+};
