@@ -73,6 +73,7 @@ SplashWindow::SplashWindow(const BrandInfo &brand, int tickIntervalMs, QWidget *
     Label3->setAlignment(Qt::AlignCenter);
     Label3->setGeometry(0, PictureSize.height(), PictureSize.width(), TextHeight);
 
+    Timer2.setParent(this);
     Timer2.setObjectName(QStringLiteral("Timer2"));
     Timer2.setInterval(tickIntervalMs);
     connect(&Timer2, &QTimer::timeout, this, &SplashWindow::handleTimer2Tick);
