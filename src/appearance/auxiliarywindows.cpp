@@ -9,11 +9,32 @@
 #include <QCoreApplication>
 #include <QDir>
 
+namespace {
+// Brings a window that is already open to the front.
+void bringToFront(QWidget *window)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+} // namespace
+
 AuxiliaryWindows::AuxiliaryWindows(const BrandInfo &brand, const AppFolder &folder,
                                    SettingsStore *settings, Prompts *prompts, QWidget *owner)
     : QObject(owner), m_brand(brand), m_folder(folder), m_settings(settings), m_prompts(prompts),
       m_owner(owner), m_executableFolder(QCoreApplication::applicationDirPath())
 {}
+
+HelpWindow *AuxiliaryWindows::helpWindow() const
+{
+    return m_help;
+}
+
+AboutWindow *AuxiliaryWindows::aboutWindow() const
+{
+    return m_about;
+}
 
 void AuxiliaryWindows::showHelpAtStartUp()
 {
@@ -36,7 +57,7 @@ void AuxiliaryWindows::showHelp()
 bool AuxiliaryWindows::openHelp()
 {
     if (m_help) {
-        BringToFront(m_help);
+        bringToFront(m_help);
         return true;
     }
     auto *help = new HelpWindow(m_settings, m_brand.SkinningEnabled, m_owner);
@@ -53,7 +74,7 @@ bool AuxiliaryWindows::openHelp()
 void AuxiliaryWindows::showAbout()
 {
     if (m_about) {
-        BringToFront(m_about);
+        bringToFront(m_about);
         return;
     }
     m_about = new AboutWindow(m_brand, m_owner);
@@ -65,12 +86,4 @@ void AuxiliaryWindows::closeHelp()
 {
     if (m_help)
         m_help->close();
-}
-
-void BringToFront(QWidget *window)
-{
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
 }

@@ -31,8 +31,8 @@ public:
     void showAbout();
     void closeHelp();
 
-    HelpWindow *helpWindow() const { return m_help; }
-    AboutWindow *aboutWindow() const { return m_about; }
+    HelpWindow *helpWindow() const;
+    AboutWindow *aboutWindow() const;
 
     // Where the installed help file is looked for; the executable's folder unless a test sets it.
     void setExecutableFolder(const QString &folder) { m_executableFolder = folder; }
@@ -49,6 +49,3 @@ private:
     QPointer<HelpWindow> m_help;
     QPointer<AboutWindow> m_about;
 };
-
-// Brings a window that is already open to the front.
-void BringToFront(QWidget *window);

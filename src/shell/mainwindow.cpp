@@ -1,5 +1,11 @@
 #include "mainwindow.h"
 
+#include "appearance/applyskin.h"
+#include "appearance/auxiliarywindows.h"
+#include "appearance/helplinkscheme.h"
+#include "appearance/programwindows.h"
+#include "appearance/replacelabels.h"
+#include "appearance/skinlabel.h"
 #include "browser/browsercomponent.h"
 #include "common/prompts.h"
 #include "common/settingsstore.h"
@@ -38,6 +44,7 @@
 #include <QStringListModel>
 #include <QStyle>
 #include <QToolButton>
+#include <QWebEngineProfile>
 
 namespace {
 const QString DataSection = QStringLiteral("data");
@@ -127,6 +134,7 @@ MainWindow::MainWindow(const MainWindowContext &context)
     connectLibrary();
     connectForums();
     connectWatcher();
+    connectAppearance();
 
     connect(m_context.settings, &SettingsStore::writeFailed, this, [this](const QString &message) {
         m_context.prompts->show(message, m_context.brand.ProductName, Prompts::Icon::Warning,
@@ -390,9 +398,13 @@ void MainWindow::buildMenus()
             &QAction::triggered, this, &MainWindow::newMessage);
     menuItem(file, fileMenuItem, QStringLiteral("fileMenuItem"), QStringLiteral("&Save Message"));
     menuItem(file, fileMenuItem, QStringLiteral("fileMenuItem"), QStringLiteral("&Load Message"));
-    // Exit ends the program through the same steps as closing the window, so nothing is lost.
+    // Exit ends the program through the same steps as closing the window, so nothing is lost,
+    // and ends it even while the separate browser window is open.
     connect(menuItem(file, fileMenuItem, QStringLiteral("fileMenuItem"), QStringLiteral("E&xit")),
-            &QAction::triggered, this, &QWidget::close);
+            &QAction::triggered, this, [this] {
+                m_exitRequested = true;
+                close();
+            });
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("mnuTools"));
@@ -472,6 +484,7 @@ bool MainWindow::LoadMainWindow()
     updateInterface();
     restoreEditor();
     applyLayout();
+    applyAppearance();
     return true;
 }
 
@@ -645,11 +658,52 @@ void MainWindow::connectWatcher()
     });
 }
 
+void MainWindow::connectAppearance()
+{
+    SkinLabel1 = std::make_unique<SkinLabelArray>(QStringLiteral("SkinLabel1"), centralWidget());
+    SkinLabel2 = std::make_unique<SkinLabelArray>(QStringLiteral("SkinLabel2"), Frame1);
+    SkinLabel3 = std::make_unique<SkinLabelArray>(QStringLiteral("SkinLabel3"), Frame2);
+    m_auxiliaryWindows = new AuxiliaryWindows(m_context.brand, m_context.folder, m_context.settings,
+                                              m_context.prompts, this);
+    connect(aboutMenuItem[0], &QAction::triggered, m_auxiliaryWindows, &AuxiliaryWindows::showHelp);
+    connect(mnuAboutItem[0], &QAction::triggered, m_auxiliaryWindows, &AuxiliaryWindows::showAbout);
+    // The welcome page's help link.
+    if (m_context.profile) {
+        auto *helpLinks = new HelpLinkScheme(this);
+        m_context.profile->removeUrlScheme(HelpLinkScheme::Scheme);
+        m_context.profile->installUrlSchemeHandler(HelpLinkScheme::Scheme, helpLinks);
+        connect(helpLinks, &HelpLinkScheme::helpRequested, m_auxiliaryWindows,
+                &AuxiliaryWindows::showHelp);
+    }
+}
+
+// Start-up's last steps: the skin, then the help window when the user wants it at start.
+void MainWindow::applyAppearance()
+{
+    if (m_context.brand.SkinningEnabled) {
+        ReplaceLabels(this, {SkinLabel1.get(), SkinLabel2.get(), SkinLabel3.get()}, true);
+        ApplySkin(this);
+    }
+    m_auxiliaryWindows->showHelpAtStartUp();
+}
+
+void MainWindow::closeOtherWindows()
+{
+    ProgramWindows::instance().closeSplashWindow();
+    if (m_templateEditor)
+        m_templateEditor->close();
+    m_auxiliaryWindows->closeHelp();
+    if (m_savedMessagesWindow)
+        m_savedMessagesWindow->close();
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     UnloadMainWindow();
+    closeOtherWindows();
     event->accept();
-    Q_EMIT programEndRequested();
+    if (ProgramWindows::instance().mainWindowClosed(m_exitRequested))
+        Q_EMIT programEndRequested();
 }
 
 void MainWindow::UnloadMainWindow()

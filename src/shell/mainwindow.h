@@ -10,7 +10,9 @@
 #include <QTimer>
 
 #include <array>
+#include <memory>
 
+class AuxiliaryWindows;
 class BrowserComponent;
 struct DataFileError;
 class ForumList;
@@ -33,6 +35,7 @@ struct SavedMessage;
 class SavedMessagesWindow;
 class ReplyWatcher;
 class SettingsStore;
+class SkinLabelArray;
 class StatusPanels;
 class TabStrip;
 class TemplateEditor;
@@ -103,6 +106,9 @@ private:
     void loadSavedMessage(const SavedMessage &message);
     void openTemplateEditor();
     void connectWatcher();
+    void connectAppearance();
+    void applyAppearance();
+    void closeOtherWindows();
 
     MainWindowContext m_context;
     TemplateStore m_templates;
@@ -115,6 +121,9 @@ private:
     // Form3 and frmCustom while they are loaded; the main window owns them.
     QPointer<SavedMessagesWindow> m_savedMessagesWindow;
     QPointer<TemplateEditor> m_templateEditor;
+    AuxiliaryWindows *m_auxiliaryWindows = nullptr;
+    // File > Exit ends the program even while the separate browser window is open.
+    bool m_exitRequested = false;
 
     // Controls, named as the window's designer named them.
     QToolButton *cmdMessage = nullptr;
@@ -165,4 +174,9 @@ private:
     QList<QAction *> viewMenuItem;
     QList<QAction *> aboutMenuItem;
     QList<QAction *> mnuAboutItem;
+
+    // Skinned-label arrays whose templates sit on the window, in Frame1 and in Frame2.
+    std::unique_ptr<SkinLabelArray> SkinLabel1;
+    std::unique_ptr<SkinLabelArray> SkinLabel2;
+    std::unique_ptr<SkinLabelArray> SkinLabel3;
 };
