@@ -1,0 +1,267 @@
+#include "appearance/aboutwindow.h"
+#include "appearance/helplinkscheme.h"
+#include "appearance/helpwindow.h"
+#include "appearance/programwindows.h"
+#include "appearance/skin.h"
+#include "appearance/skinlabel.h"
+#include "browser/browsercomponent.h"
+#include "browser/browserprofile.h"
+#include "common/settingsstore.h"
+#include "shell/mainwindow.h"
+#include "support/recordingprompts.h"
+#include "support/tempappfolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include <memory>
+
+// One main window on a fresh data folder and settings file, for a build without a web site.
+class Fixture
+{
+public:
+    explicit Fixture(QWebEngineProfile *profile, bool skinning = true)
+        : settings(temp.settingsPath())
+    {
+        brand.ProductName = QStringLiteral("Kelvadin");
+        brand.CompanyName = QStringLiteral("Kelvadin Software");
+        brand.VersionMajor = 1;
+        brand.SkinningEnabled = skinning;
+        m_profile = profile;
+    }
+
+    MainWindow &create()
+    {
+        window = std::make_unique<MainWindow>(
+            MainWindowContext{brand, temp.folder(), &settings, &prompts, m_profile});
+        return *window;
+    }
+
+    bool addHelpFile() const
+    {
+        return QFile::copy(QStringLiteral(KELVADIN_HELP_RTF), temp.filePath("Help.rtf"));
+    }
+
+    template <typename T> T *control(const QString &name) const
+    {
+        return window->findChild<T *>(name);
+    }
+
+    TempAppFolder temp;
+    SettingsStore settings;
+    RecordingPrompts prompts;
+    BrandInfo brand;
+    std::unique_ptr<MainWindow> window;
+
+private:
+    QWebEngineProfile *m_profile = nullptr;
+};
+
+class TestMainWindowAppearance : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestMainWindowAppearance(const AppFolder &profileFolder)
+        : m_profileFolder(profileFolder)
+    {}
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void labelsOfTheWindowAndItsFramesAreSkinned();
+    void skinKeepsEveryControlInPlace();
+    void helpAndAboutFromTheMenus();
+    void welcomePageLinkOpensHelp();
+    void closingWhileSeparateBrowserWindowIsOpen_data();
+    void closingWhileSeparateBrowserWindowIsOpen();
+
+private:
+    AppFolder m_profileFolder;
+    QWebEngineProfile *m_profile = nullptr;
+    std::unique_ptr<Skin> m_skin;
+};
+
+void TestMainWindowAppearance::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    m_profile = CreateBrowserProfile(m_profileFolder, this);
+    m_skin = std::make_unique<Skin>();
+}
+
+void TestMainWindowAppearance::cleanupTestCase()
+{
+    delete m_profile;
+    m_profile = nullptr;
+    m_skin.reset();
+}
+
+void TestMainWindowAppearance::init()
+{
+    ProgramWindows::instance().setMainWindowClosed(false);
+    ProgramWindows::instance().setSeparateBrowserWindow(nullptr);
+}
+
+void TestMainWindowAppearance::labelsOfTheWindowAndItsFramesAreSkinned()
+{
+    Fixture f(m_profile);
+    MainWindow &window = f.create();
+    QVERIFY(window.LoadMainWindow());
+
+    QStringList shown;
+    for (SkinLabel *copy : window.findChildren<SkinLabel *>()) {
+        if (!copy->original())
+            continue;
+        QCOMPARE(copy->text(), copy->original()->text());
+        QCOMPARE(copy->geometry(), copy->original()->geometry());
+        QCOMPARE(copy->font(), copy->original()->font());
+        shown << copy->text().remove(QLatin1Char('&'));
+    }
+    shown.sort();
+    QCOMPARE(shown, (QStringList{"Message:", "Subject:", "URL:", "as"}));
+    for (const char *name : {"SkinLabel1(1)", "SkinLabel2(1)", "SkinLabel2(2)", "SkinLabel3(1)"})
+        QVERIFY2(f.control<SkinLabel>(QLatin1String(name)), name);
+
+    // The access keys of the labels still reach their boxes.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(f.control<QLineEdit>("txtSubject")->hasFocus());
+    QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);
+    QTRY_VERIFY(f.control<QPlainTextEdit>("txtMessage")->hasFocus());
+}
+
+void TestMainWindowAppearance::skinKeepsEveryControlInPlace()
+{
+    QHash<QString, QRect> geometry[2];
+    for (bool skinning : {false, true}) {
+        Fixture f(m_profile, skinning);
+        MainWindow &window = f.create();
+        QVERIFY(window.LoadMainWindow());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const QWidget *control : window.findChildren<QWidget *>()) {
+            const QString name = control->objectName();
+            if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")) &&
+                !qobject_cast<const SkinLabel *>(control))
+                geometry[skinning].insert(name, control->geometry());
+        }
+        QCOMPARE(window.styleSheet().isEmpty(), !skinning);
+    }
+    QVERIFY(geometry[0].size() > 40);
+    for (auto it = geometry[0].cbegin(); it != geometry[0].cend(); ++it)
+        QVERIFY2(geometry[1].value(it.key()) == it.value(), qPrintable(it.key()));
+}
+
+void TestMainWindowAppearance::helpAndAboutFromTheMenus()
+{
+    Fixture f(m_profile);
+    QVERIFY(f.addHelpFile());
+    MainWindow &window = f.create();
+    QVERIFY(window.LoadMainWindow());
+    // First start: the help window comes up with the main window.
+    auto *help = f.control<HelpWindow>("Form8");
+    QVERIFY(help && help->isVisible());
+
+    help->close();
+    QTRY_VERIFY(!f.control<HelpWindow>("Form8"));
+    window.findChild<QAction *>("aboutMenuItem(0)")->trigger();
+    QVERIFY(f.control<HelpWindow>("Form8")->isVisible());
+
+    window.findChild<QAction *>("mnuAboutItem(0)")->trigger();
+    auto *about = f.control<AboutWindow>("frmAbout");
+    QVERIFY(about && about->isVisible());
+    QCOMPARE(about->windowTitle(), QStringLiteral("About Kelvadin"));
+    QVERIFY(f.prompts.calls().isEmpty());
+}
+
+void TestMainWindowAppearance::welcomePageLinkOpensHelp()
+{
+    Fixture f(m_profile);
+    QVERIFY(f.addHelpFile());
+    f.settings.setValue("Settings", "showHelp", "0");
+    MainWindow &window = f.create();
+    auto *browser = f.control<BrowserComponent>("WebBrowser1");
+    QSignalSpy completed(browser, &BrowserComponent::DownloadComplete);
+    QVERIFY(window.LoadMainWindow());
+    QCOMPARE(f.control<QToolButton>("Command1")->text(), QStringLiteral("Visit Kelvadin"));
+    QVERIFY(completed.wait(20000));
+    QCOMPARE(browser->LocationURL(), QStringLiteral("qrc:/welcome.html"));
+    QCOMPARE(browser->LocationName(), QStringLiteral("Welcome"));
+    QVERIFY(!f.control<HelpWindow>("Form8"));
+
+    auto *view = f.control<QWebEngineView>("WebBrowser1View");
+    view->page()->runJavaScript(QStringLiteral("document.getElementById('help').click()"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.control<HelpWindow>("Form8"), 20000);
+    QVERIFY(f.control<HelpWindow>("Form8")->isVisible());
+    QCOMPARE(browser->LocationURL(), QStringLiteral("qrc:/welcome.html"));
+}
+
+void TestMainWindowAppearance::closingWhileSeparateBrowserWindowIsOpen_data()
+{
+    QTest::addColumn<bool>("viaExitMenu");
+    QTest::newRow("close box") << false;
+    QTest::newRow("File, Exit") << true;
+}
+
+void TestMainWindowAppearance::closingWhileSeparateBrowserWindowIsOpen()
+{
+    QFETCH(bool, viaExitMenu);
+    Fixture f(m_profile);
+    QVERIFY(f.addHelpFile());
+    MainWindow &window = f.create();
+    QVERIFY(window.LoadMainWindow());
+    window.show();
+    QPointer<HelpWindow> help = f.control<HelpWindow>("Form8");
+    QVERIFY(help);
+    QWidget separate;
+    separate.show();
+    ProgramWindows &windows = ProgramWindows::instance();
+    windows.setSeparateBrowserWindow(&separate);
+    m_skin->engine().attach(m_skin.get());
+    QVERIFY(m_skin->engine().start());
+    QSignalSpy mainEnded(&window, &MainWindow::programEndRequested);
+    QSignalSpy programEnded(&windows, &ProgramWindows::programEndRequested);
+
+    if (viaExitMenu)
+        window.findChild<QAction *>("fileMenuItem(3)")->trigger();
+    else
+        window.close();
+    QVERIFY(!window.isVisible());
+    QTRY_VERIFY(help.isNull());
+    QCOMPARE(mainEnded.size(), viaExitMenu ? 1 : 0);
+    QCOMPARE(windows.MainWindowClosed(), !viaExitMenu);
+    QCOMPARE(m_skin->engine().isStarted(), !viaExitMenu);
+    QCOMPARE(SettingsStore(f.temp.settingsPath()).value("data", "lastConvert", "absent"),
+             QStringLiteral("0"));
+
+    separate.close();
+    windows.separateBrowserWindowClosed();
+    QCOMPARE(programEnded.size(), viaExitMenu ? 0 : 1);
+    QVERIFY(!m_skin->engine().isStarted());
+}
+
+int main(int argc, char *argv[])
+{
+    const TempAppFolder profileFolder;
+    HelpLinkScheme::registerScheme();
+    QApplication app(argc, argv);
+    if (!profileFolder.isValid())
+        return 1;
+    TestMainWindowAppearance test(profileFolder.folder());
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_mainwindowappearance.moc"
