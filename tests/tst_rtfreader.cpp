@@ -249,9 +249,10 @@ void TestRtfReader::shippedHelpFileRenders()
                                "Troubleshooting"};
     QStringList found;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!headings.contains(block.text()))
+            continue;
         const QTextCharFormat format = block.begin().fragment().charFormat();
-        if (headings.contains(block.text()) && format.fontWeight() == QFont::Bold &&
-            format.fontPointSize() > 12)
+        if (format.fontWeight() == QFont::Bold && format.fontPointSize() > 12)
             found << block.text();
     }
     QCOMPARE(found, headings);
