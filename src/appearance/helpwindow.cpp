@@ -65,6 +65,7 @@ bool HelpWindow::LoadHelp(const QString &helpFilePath)
         return false;
     }
     ReadRtf(file.read(MaxHelpFileBytes), rtf1->document());
+    rtf1->moveCursor(QTextCursor::Start);
     SetOnTop(this, true);
     // Only a stored "1" ticks the box, as only "1" opens the window at start.
     Check1->setChecked(m_settings->value(SettingsSection, ShowHelpKey, QStringLiteral("1")) ==
