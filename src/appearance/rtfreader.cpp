@@ -298,6 +298,10 @@ void Reader::controlWord(const QByteArray &word, bool hasParameter, int paramete
         m_ignorable = false;
         return;
     }
+    // The text so far keeps the format it was written in; a \u character may be the second
+    // half of a pair and joins the text before it.
+    if (word != "u")
+        flushText();
     if (m_skipChars > 0 && word != "bin") {
         --m_skipChars;
         return;
