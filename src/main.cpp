@@ -43,7 +43,7 @@ int main(int argc, char *argv[])
     bool splashTimeUp = false;
     const auto showWhenReady = [&] {
         if (windowLoaded && splashTimeUp)
-            window->show();
+            window->showAfterSplash();
     };
 
     // The splash is the first window; the web engine and the main window are built behind it

@@ -171,7 +171,9 @@ void TestMainWindowAppearance::helpAndAboutFromTheMenus()
     QVERIFY(f.addHelpFile());
     MainWindow &window = f.create();
     QVERIFY(window.LoadMainWindow());
-    // First start: the help window comes up with the main window.
+    // First start: the help window comes up with the main window, not before it.
+    QVERIFY(!f.control<HelpWindow>("Form8"));
+    window.showAfterSplash();
     auto *help = f.control<HelpWindow>("Form8");
     QVERIFY(help && help->isVisible());
 
@@ -223,7 +225,7 @@ void TestMainWindowAppearance::closingWhileSeparateBrowserWindowIsOpen()
     QVERIFY(f.addHelpFile());
     MainWindow &window = f.create();
     QVERIFY(window.LoadMainWindow());
-    window.show();
+    window.showAfterSplash();
     QPointer<HelpWindow> help = f.control<HelpWindow>("Form8");
     QVERIFY(help);
     QWidget separate;

@@ -90,9 +90,19 @@ QListView *listView(const QString &name, QWidget *parent, QStringListModel *rows
     return view;
 }
 
-QStringListModel *listModel(const QListView *view)
+// The designed widths were made for a narrower font than most systems have: a caption that
+// would not fit beside its picture is drawn a little narrower instead of being cut.
+void fitCaption(QPushButton *button)
 {
-    return static_cast<QStringListModel *>(view->model());
+    // Room the picture, the gap beside it, the padding and the border take.
+    constexpr int Allowance = 24;
+    const int needed = button->fontMetrics().horizontalAdvance(button->text()) +
+                       button->iconSize().width() + Allowance;
+    if (needed <= button->width())
+        return;
+    QFont font = button->font();
+    font.setStretch(qMax(int(QFont::Condensed), button->width() * 100 / needed));
+    button->setFont(font);
 }
 
 QLabel *label(const QString &name, const QString &caption, QWidget *parent)
@@ -377,6 +387,7 @@ void MainWindow::buildBrowserFrame()
         entry.button->setIcon(style()->standardIcon(entry.icon));
         entry.button->setIconSize(BrowserButtonIconSize);
         twips.place(entry.button, entry.designed);
+        fitCaption(entry.button);
     }
 
     Check1 = named(new QCheckBox(QStringLiteral("No Popups"), Frame2), QStringLiteral("Check1"));
@@ -684,6 +695,12 @@ void MainWindow::applyAppearance()
         ReplaceLabels(this, {SkinLabel1.get(), SkinLabel2.get(), SkinLabel3.get()}, true);
         ApplySkin(this);
     }
+}
+
+void MainWindow::showAfterSplash()
+{
+    show();
+    // Built behind the splash like this window, the help window shows up with it, above it.
     m_auxiliaryWindows->showHelpAtStartUp();
 }
 

@@ -63,6 +63,9 @@ public:
     // Start-up: data files, lists, templates and the restored editor. On a data file that
     // cannot be created or read it tells the user and returns false.
     bool LoadMainWindow();
+    // The splash's hand-over: shows this window, then the help window when the settings ask
+    // for it.
+    void showAfterSplash();
 
     // Rebuilds the dialect drop-down from the template names and selects "text".
     void updateInterface();
