@@ -83,6 +83,7 @@ private Q_SLOTS:
     void init();
     void labelsOfTheWindowAndItsFramesAreSkinned();
     void skinKeepsEveryControlInPlace();
+    void savedMessagesAndTemplateWindowsAreSkinned();
     void helpAndAboutFromTheMenus();
     void welcomePageLinkOpensHelp();
     void closingWhileSeparateBrowserWindowIsOpen_data();
@@ -163,6 +164,33 @@ void TestMainWindowAppearance::skinKeepsEveryControlInPlace()
     QVERIFY(geometry[0].size() > 40);
     for (auto it = geometry[0].cbegin(); it != geometry[0].cend(); ++it)
         QVERIFY2(geometry[1].value(it.key()) == it.value(), qPrintable(it.key()));
+}
+
+void TestMainWindowAppearance::savedMessagesAndTemplateWindowsAreSkinned()
+{
+    Fixture f(m_profile);
+    MainWindow &window = f.create();
+    QVERIFY(window.LoadMainWindow());
+    f.control<QToolButton>("cmdLoad")->click();
+    f.control<QToolButton>("cmdOptions")->click();
+    for (const char *name : {"Form3", "frmCustom"}) {
+        auto *other = f.control<QWidget>(QLatin1String(name));
+        QVERIFY2(other && other->isVisible(), name);
+        QVERIFY2(!other->styleSheet().isEmpty(), name);
+        // Every plain label of the window has a skinned copy with its text.
+        const QList<SkinLabel *> copies = other->findChildren<SkinLabel *>();
+        int labels = 0;
+        for (QLabel *label : other->findChildren<QLabel *>()) {
+            if (qobject_cast<SkinLabel *>(label) || label->text().isEmpty())
+                continue;
+            ++labels;
+            const bool copied = std::any_of(copies.begin(), copies.end(), [label](SkinLabel *c) {
+                return c->original() == label && c->text() == label->text();
+            });
+            QVERIFY2(copied, qPrintable(label->objectName()));
+        }
+        QVERIFY2(labels > 3, name);
+    }
 }
 
 void TestMainWindowAppearance::helpAndAboutFromTheMenus()

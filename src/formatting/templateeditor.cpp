@@ -1,5 +1,7 @@
 #include "templateeditor.h"
 
+#include "appearance/applyskin.h"
+#include "appearance/replacelabels.h"
 #include "common/settingsstore.h"
 #include "shell/twips.h"
 
@@ -178,4 +180,10 @@ void TemplateEditor::saveAndClose()
     SaveTemplates(m_store, m_settings);
     m_settings.sync();
     hide();
+}
+
+void TemplateEditor::applySkin()
+{
+    ReplaceLabels(this, {&SkinLabel1}, false);
+    ApplySkin(this);
 }

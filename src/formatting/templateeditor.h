@@ -2,6 +2,8 @@
 
 #include "formatting/markuptemplate.h"
 
+#include "appearance/skinlabel.h"
+
 #include <QWidget>
 
 #include <array>
@@ -29,6 +31,8 @@ public:
     void FillTemplateEditor();
     // Copies the boxes into the store, without any check.
     void ApplyTemplateEditor();
+    // Gives the window the program's skin, its labels as skinned copies.
+    void applySkin();
 
 Q_SIGNALS:
     // The store holds new templates: the dialect drop-down must be rebuilt.
@@ -55,4 +59,6 @@ private:
     std::array<QPushButton *, RowCount> cmdDel{};
     QCheckBox *Check1 = nullptr;
     QPushButton *Command1 = nullptr;
+
+    SkinLabelArray SkinLabel1{QStringLiteral("SkinLabel1"), this};
 };

@@ -1,5 +1,7 @@
 #include "savedmessageswindow.h"
 
+#include "appearance/applyskin.h"
+#include "appearance/replacelabels.h"
 #include "common/fileexists.h"
 #include "common/prompts.h"
 #include "shell/twips.h"
@@ -158,4 +160,10 @@ QString SavedMessagesWindow::selectedLine() const
 {
     const QModelIndexList selected = List1->selectionModel()->selectedRows();
     return selected.isEmpty() ? QString() : selected.first().data().toString();
+}
+
+void SavedMessagesWindow::applySkin()
+{
+    ReplaceLabels(this, {&SkinLabel1}, false);
+    ApplySkin(this);
 }

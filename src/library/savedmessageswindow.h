@@ -2,6 +2,8 @@
 
 #include "library/messagesfile.h"
 
+#include "appearance/skinlabel.h"
+
 #include <QWidget>
 
 #include <array>
@@ -28,6 +30,8 @@ public:
     // Appends the file's lines to the list. When the file is missing or unreadable it tells the
     // user, closes the window (which destroys it) and returns false.
     bool LoadMessageList();
+    // Gives the window the program's skin, its labels as skinned copies.
+    void applySkin();
 
 Q_SIGNALS:
     // The user chose a record to load into the editor; its body is not empty.
@@ -53,4 +57,6 @@ private:
     QLineEdit *txtSubject = nullptr;
     QPlainTextEdit *Text1 = nullptr;
     QPushButton *Command1 = nullptr;
+
+    SkinLabelArray SkinLabel1{QStringLiteral("SkinLabel1"), this};
 };

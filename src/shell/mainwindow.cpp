@@ -618,6 +618,8 @@ void MainWindow::openSavedMessages()
         connect(window, &SavedMessagesWindow::messageLoaded, this, &MainWindow::loadSavedMessage);
         if (!window->LoadMessageList())
             return;
+        if (m_context.brand.SkinningEnabled)
+            window->applySkin();
         m_savedMessagesWindow = window;
     }
     showInFront(m_savedMessagesWindow);
@@ -637,6 +639,8 @@ void MainWindow::openTemplateEditor()
         m_templateEditor = new TemplateEditor(m_templates, *m_context.settings, this);
         connect(m_templateEditor, &TemplateEditor::templatesApplied, this,
                 &MainWindow::updateInterface);
+        if (m_context.brand.SkinningEnabled)
+            m_templateEditor->applySkin();
     }
     showInFront(m_templateEditor);
 }
