@@ -17,7 +17,6 @@ const QString ForumsFile = QStringLiteral("posts2.txt");
 // Written over posts2.txt to show that an operation saved nothing.
 const QByteArray Untouched = "untouched";
 
-const QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 const QFileDevice::Permissions GroupAndOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                                 QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                                 QFileDevice::WriteOther | QFileDevice::ExeOther;

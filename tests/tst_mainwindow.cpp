@@ -60,6 +60,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void firstStartInEmptyFolder();
+    void privateFilesOfAnEarlierRunAreNarrowed();
     void settingsAtStartUp_data();
     void settingsAtStartUp();
     void brandDecidesVisitButtonAndFirstPage_data();
@@ -75,6 +76,8 @@ private Q_SLOTS:
     void tabStripsSwitchPages();
     void layoutFollowsResizeButNotWhileMinimized();
     void layoutRunsAgainOnShowAndMove();
+    void windowComesBackAsItWasLeft_data();
+    void windowComesBackAsItWasLeft();
     void lastStatusPanelEndsInsideTheWindow_data();
     void lastStatusPanelEndsInsideTheWindow();
     void previewAndCopyShowConvertedMessage_data();
@@ -112,6 +115,20 @@ void TestMainWindow::cleanupTestCase()
     m_profile = nullptr;
 }
 
+void TestMainWindow::privateFilesOfAnEarlierRunAreNarrowed()
+{
+    MainWindowFixture f(m_profile, m_server.port());
+    const QFile::Permissions open =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    for (const char *name : {"posts2.txt", "messages.txt", "htmltemp.txt"}) {
+        QVERIFY(f.temp.writeBytes(QLatin1String(name), "\r\n"));
+        QVERIFY(QFile::setPermissions(f.temp.filePath(QLatin1String(name)), open));
+    }
+    QVERIFY(f.create().LoadMainWindow());
+    for (const char *name : {"posts2.txt", "messages.txt", "htmltemp.txt"})
+        QVERIFY2(onlyOwnerMayRead(f.temp.filePath(QLatin1String(name))), name);
+}
+
 void TestMainWindow::firstStartInEmptyFolder()
 {
     MainWindowFixture f(m_profile, m_server.port());
@@ -121,7 +138,11 @@ void TestMainWindow::firstStartInEmptyFolder()
     for (const char *name :
          {"htmltemp.txt", "messages.txt", "posts.txt", "posts2.txt", "sizes.txt"})
         QCOMPARE(f.temp.readBytes(QLatin1String(name)), QByteArray("\r\n"));
-    QVERIFY(onlyOwnerMayRead(f.temp.filePath("posts2.txt")));
+    // The user's words and logins, and the settings that hold the draft, are theirs alone.
+    for (const char *name : {"posts2.txt", "messages.txt", "htmltemp.txt"})
+        QVERIFY2(onlyOwnerMayRead(f.temp.filePath(QLatin1String(name))), name);
+    QVERIFY(f.settings.sync());
+    QVERIFY(onlyOwnerMayRead(f.temp.settingsPath()));
     for (const char *list : {"lstPosts", "lstPosts2", "lstLogins", "lstSizes", "lstNew"})
         QVERIFY2(f.rows(QLatin1String(list)).isEmpty(), list);
 
@@ -434,6 +455,39 @@ void TestMainWindow::layoutFollowsResizeButNotWhileMinimized()
     window.setWindowState(Qt::WindowMinimized);
     window.resize(twips.toPixels(25000), twips.toPixels(18000));
     QCOMPARE(frame2->geometry(), before);
+}
+
+void TestMainWindow::windowComesBackAsItWasLeft_data()
+{
+    QTest::addColumn<bool>("maximized");
+    QTest::newRow("normal") << false;
+    QTest::newRow("maximized") << true;
+}
+
+void TestMainWindow::windowComesBackAsItWasLeft()
+{
+    QFETCH(bool, maximized);
+    MainWindowFixture f(m_profile, m_server.port());
+    MainWindow &first = f.create();
+    QVERIFY(first.LoadMainWindow());
+    const QSize designed = first.size();
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    first.setGeometry(QRect(QPoint(40, 30), designed + QSize(60, 40)));
+    QTRY_COMPARE(first.size(), designed + QSize(60, 40));
+    const QRect left = first.geometry();
+    if (maximized)
+        first.showMaximized();
+    QTRY_COMPARE(first.isMaximized(), maximized);
+    first.close();
+
+    MainWindow &next = f.create();
+    QVERIFY(next.LoadMainWindow());
+    next.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    QTRY_COMPARE(next.isMaximized(), maximized);
+    if (!maximized)
+        QTRY_COMPARE(next.geometry(), left);
 }
 
 void TestMainWindow::layoutRunsAgainOnShowAndMove()

@@ -1,6 +1,7 @@
 #include "aboutwindow.h"
 
 #include "appearance/applyskin.h"
+#include "appearance/programicon.h"
 #include "appearance/replacelabels.h"
 
 #include <QGridLayout>
@@ -9,7 +10,6 @@
 #include <QShortcut>
 
 namespace {
-const QString PictureResource = QStringLiteral(":/kelvadin.png");
 
 QLabel *caption(const QString &name, const QString &text, QWidget *parent)
 {
@@ -39,7 +39,7 @@ AboutWindow::AboutWindow(const BrandInfo &brand, QWidget *parent)
 
     Picture1 = new QLabel(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setPixmap(QPixmap(PictureResource));
+    Picture1->setPixmap(ProgramIcon().pixmap(64, 64));
     Picture1->setAlignment(Qt::AlignCenter);
     Picture1->setFixedSize(96, 96);
 

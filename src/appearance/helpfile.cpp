@@ -4,11 +4,6 @@
 
 #include <QDir>
 
-QString InstalledDataFolder(const QString &executableFolder)
-{
-    return QDir::cleanPath(executableFolder + QStringLiteral("/../share/kelvadin"));
-}
-
 QString FindHelpFile(const AppFolder &folder, const QString &executableFolder)
 {
     const QString own = folder.filePath(HelpFileName);

@@ -12,5 +12,3 @@ inline const QString HelpFileName = QStringLiteral("Help.rtf");
 // executable's folder "<prefix>/bin". Empty when neither holds the file.
 QString FindHelpFile(const AppFolder &folder, const QString &executableFolder);
 
-// The installed data folder that belongs to an executable in the given folder.
-QString InstalledDataFolder(const QString &executableFolder);

@@ -39,6 +39,18 @@ void ProgramWindows::separateBrowserWindowClosed()
     Q_EMIT programEndRequested();
 }
 
+void ProgramWindows::bringToFront()
+{
+    QWidget *window = m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.data()
+                                                                 : m_separateBrowserWindow.data();
+    if (!window || !window->isVisible())
+        return;
+    // A minimized window comes back as it was, maximized or not.
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->raise();
+    window->activateWindow();
+}
+
 void ProgramWindows::releaseSkinEngine()
 {
     if (Skin *skin = Skin::instance())

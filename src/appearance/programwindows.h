@@ -19,6 +19,7 @@ public:
     void setMainWindowClosed(bool closed) { m_mainWindowClosed = closed; }
 
     void setSplashWindow(QWidget *splash) { m_splash = splash; }
+    void setMainWindow(QWidget *window) { m_mainWindow = window; }
     void closeSplashWindow();
 
     // The separate browser window registers itself when it is created.
@@ -34,6 +35,10 @@ public:
     // closed, the skin engine is released and the program ends.
     void separateBrowserWindowClosed();
 
+    // Another start of the program asked for this one: the main window comes to the front, or
+    // the separate browser window when it is the one left open.
+    void bringToFront();
+
 Q_SIGNALS:
     void programEndRequested();
 
@@ -42,5 +47,6 @@ private:
 
     bool m_mainWindowClosed = false;
     QPointer<QWidget> m_splash;
+    QPointer<QWidget> m_mainWindow;
     QPointer<QWidget> m_separateBrowserWindow;
 };

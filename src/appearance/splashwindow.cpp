@@ -1,6 +1,7 @@
 #include "splashwindow.h"
 
 #include "appearance/applyskin.h"
+#include "appearance/programicon.h"
 #include "appearance/programwindows.h"
 #include "appearance/skin.h"
 
@@ -34,7 +35,7 @@ QPixmap splashPicture(const BrandInfo &brand, qreal pixelRatio)
     painter.setBrush(QColor(255, 255, 255, 36));
     painter.setPen(Qt::NoPen);
     painter.drawRoundedRect(icon.adjusted(-10, -10, 10, 10), 18, 18);
-    painter.drawPixmap(icon, QPixmap(QStringLiteral(":/kelvadin.png")));
+    painter.drawPixmap(icon, ProgramIcon().pixmap(icon.size(), pixelRatio));
 
     painter.setPen(Qt::white);
     QFont name = QGuiApplication::font();

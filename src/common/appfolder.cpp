@@ -16,6 +16,11 @@ QString AppFolder::filePath(const QString &fileName) const
     return QDir(m_path).filePath(fileName);
 }
 
+QString InstalledDataFolder(const QString &executableFolder)
+{
+    return QDir::cleanPath(executableFolder + QStringLiteral("/../share/kelvadin"));
+}
+
 DataLocation ChooseDataLocation(const QString &executableFolder, const QString &chosenFolder,
                                 const QString &userDataFolder)
 {
@@ -23,9 +28,7 @@ DataLocation ChooseDataLocation(const QString &executableFolder, const QString &
         const QString folder = QDir(chosenFolder).absolutePath();
         return {AppFolder(folder), QDir(folder).filePath(QStringLiteral("Kelvadin.ini"))};
     }
-    const QDir executable(executableFolder);
-    const bool installed =
-        executable.dirName() == QLatin1String("bin") &&
-        QFileInfo(executable.filePath(QStringLiteral("../share/kelvadin"))).isDir();
+    const bool installed = QDir(executableFolder).dirName() == QLatin1String("bin") &&
+                           QFileInfo(InstalledDataFolder(executableFolder)).isDir();
     return {AppFolder(installed ? userDataFolder : executableFolder), QString()};
 }

@@ -17,6 +17,10 @@ private:
     QString m_path;
 };
 
+// The installed program's read-only files ("<prefix>/share/kelvadin") that belong to an
+// executable in "<prefix>/bin".
+QString InstalledDataFolder(const QString &executableFolder);
+
 // Where a run of the program keeps its data, and its settings file (empty: the user's own
 // settings file of the product).
 struct DataLocation

@@ -1,6 +1,7 @@
 #include "settingsstore.h"
 
 #include "buildinfo.h"
+#include "common/textfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,6 +44,9 @@ bool SettingsStore::sync()
     m_settings->sync();
     if (m_settings->status() == QSettings::NoError) {
         m_failureReported = false;
+        // The file holds the draft of the message: it is its owner's alone. Later writes keep
+        // the rights the file has.
+        NarrowToOwner(fileName());
         return true;
     }
     if (!m_failureReported) {

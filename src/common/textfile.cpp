@@ -152,3 +152,13 @@ FileWriteResult WriteRecordFile(const QString &path, const QStringList &records,
         text += record + CrLf + CrLf;
     return WriteWholeFile(path, text, encoding, permissions);
 }
+
+void NarrowToOwner(const QString &path)
+{
+    const QFileDevice::Permissions wider = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                           QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                           QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions permissions = QFile::permissions(path);
+    if (permissions & wider)
+        QFile::setPermissions(path, permissions & ~wider);
+}

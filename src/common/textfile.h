@@ -57,3 +57,11 @@ FileWriteResult WriteRecordFile(const QString &path, const QStringList &records,
                                 QFileDevice::Permissions permissions = {});
 
 inline const QString CrLf = QStringLiteral("\r\n");
+
+// Files that hold what the user wrote or their passwords are readable by their owner only.
+inline constexpr QFileDevice::Permissions OwnerOnly =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Takes away the rights of group and others where an existing file still grants them. Best
+// effort: a file system without permissions cannot be narrowed, and the user could not help it.
+void NarrowToOwner(const QString &path);

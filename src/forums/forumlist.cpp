@@ -41,7 +41,7 @@ bool ForumList::isRow(int row) const
 QString ForumList::LoadForums()
 {
     const QString path = m_folder.filePath(DataFile::Forums);
-    NarrowForumsFilePermissions(path);
+    NarrowToOwner(path);
     const ForumRows rows = ReadForumsFile(path);
     if (!rows.error.isNull())
         return rows.error;

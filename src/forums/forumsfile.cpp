@@ -25,17 +25,7 @@ FileWriteResult WriteForumsFile(const QString &path, const QStringList &urls,
     QStringList records;
     for (qsizetype i = 0; i < urls.size(); ++i)
         records.append(urls.at(i) + QLatin1Char('|') + logins.value(i));
-    return WriteRecordFile(path, records, encoding, ForumsFilePermissions);
-}
-
-void NarrowForumsFilePermissions(const QString &path)
-{
-    const QFileDevice::Permissions wider = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                           QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                           QFileDevice::WriteOther | QFileDevice::ExeOther;
-    const QFileDevice::Permissions permissions = QFile::permissions(path);
-    if (permissions & wider)
-        QFile::setPermissions(path, permissions & ~wider);
+    return WriteRecordFile(path, records, encoding, OwnerOnly);
 }
 
 namespace {

@@ -2,7 +2,8 @@
 
 #include "common/textfile.h"
 
-// posts2.txt: per forum one line "URL|UserName|Password" followed by an empty line.
+// posts2.txt: per forum one line "URL|UserName|Password" followed by an empty line. It holds
+// passwords in clear, so it is readable by its owner only.
 // The two lists are paired by row: urls[i] belongs to logins[i] ("UserName|Password").
 struct ForumRows
 {
@@ -12,17 +13,9 @@ struct ForumRows
     TextEncoding encoding = TextEncoding::Utf8;
 };
 
-// The file holds passwords in clear: it is readable by its owner only.
-inline constexpr QFileDevice::Permissions ForumsFilePermissions =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
 ForumRows ReadForumsFile(const QString &path);
 FileWriteResult WriteForumsFile(const QString &path, const QStringList &urls,
                                 const QStringList &logins, TextEncoding encoding);
-
-// Takes away the rights of group and others where an older file still grants them. Best effort:
-// a file system without permissions cannot be narrowed, and there is nothing the user could do.
-void NarrowForumsFilePermissions(const QString &path);
 
 // What the login fields may hold so a record stays one line of three fields: no line break in
 // either, and no "|" in the user name (the password takes the rest of the line).

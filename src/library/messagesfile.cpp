@@ -45,7 +45,7 @@ MessagesFile::MessagesFile(const AppFolder &folder, Prompts &prompts, const QStr
 {
     if (!m_writer) {
         m_writer = [](const QString &path, const QString &text, TextEncoding encoding) {
-            return WriteWholeFile(path, text, encoding);
+            return WriteWholeFile(path, text, encoding, OwnerOnly);
         };
     }
 }

@@ -2,7 +2,6 @@
 
 #include "common/fileexists.h"
 #include "common/textfile.h"
-#include "forums/forumsfile.h"
 
 #include <QDir>
 
@@ -18,11 +17,17 @@ DataFileError EnsureDataFiles(const AppFolder &folder)
                              DataFile::Forums, DataFile::Sizes};
     for (const QString &name : names) {
         const QString path = folder.filePath(name);
-        if (FileExists(path))
+        // The user's words, logins and the pages they post on are theirs alone; the lists of
+        // addresses and sizes keep the system's default rights.
+        const bool isPrivate =
+            name == DataFile::Messages || name == DataFile::Forums || name == DataFile::HtmlTemp;
+        if (FileExists(path)) {
+            if (isPrivate)
+                NarrowToOwner(path);
             continue;
-        const QFileDevice::Permissions permissions =
-            name == DataFile::Forums ? ForumsFilePermissions : QFileDevice::Permissions();
-        const FileWriteResult error = WriteWholeFile(path, CrLf, TextEncoding::Utf8, permissions);
+        }
+        const FileWriteResult error = WriteWholeFile(
+            path, CrLf, TextEncoding::Utf8, isPrivate ? OwnerOnly : QFileDevice::Permissions());
         if (error.failed())
             return {path, error.reason};
     }

@@ -3,6 +3,7 @@
 #include "appearance/applyskin.h"
 #include "appearance/auxiliarywindows.h"
 #include "appearance/helplinkscheme.h"
+#include "appearance/programicon.h"
 #include "appearance/programwindows.h"
 #include "appearance/replacelabels.h"
 #include "appearance/skinlabel.h"
@@ -51,6 +52,8 @@ const QString DataSection = QStringLiteral("data");
 const QString LastMessageKey = QStringLiteral("lastMessage");
 const QString LastSubjectKey = QStringLiteral("lastSubject");
 const QString LastConvertKey = QStringLiteral("lastConvert");
+const QString SettingsSection = QStringLiteral("Settings");
+const QString WindowGeometryKey = QStringLiteral("windowGeometry");
 // The dialect's name: rows shift when templates are added or removed, names do not.
 const QString LastConvertNameKey = QStringLiteral("lastConvertName");
 const QString DefaultSubject = QStringLiteral("Type Subject Here");
@@ -459,7 +462,7 @@ void MainWindow::buildStatusBar()
 bool MainWindow::LoadMainWindow()
 {
     const BrandInfo &brand = m_context.brand;
-    setWindowIcon(QIcon(QStringLiteral(":/kelvadin.png")));
+    setWindowIcon(ProgramIcon());
     setWindowTitle(brand.mainWindowTitle());
     Command1->setText(brand.visitCaption());
     WebBrowser1->Navigate(brand.firstPage());
@@ -494,6 +497,7 @@ bool MainWindow::LoadMainWindow()
     LoadTemplates(m_templates, *m_context.settings);
     updateInterface();
     restoreEditor();
+    restoreWindowGeometry();
     applyLayout();
     applyAppearance();
     return true;
@@ -528,6 +532,16 @@ void MainWindow::restoreEditor()
 
     connect(txtMessage, &QPlainTextEdit::textChanged, &m_lastMessageTimer,
             qOverload<>(&QTimer::start));
+}
+
+// The window comes back where the user left it, maximized or not; the first start keeps the
+// designed size.
+void MainWindow::restoreWindowGeometry()
+{
+    const QByteArray geometry = QByteArray::fromBase64(
+        m_context.settings->value(SettingsSection, WindowGeometryKey, QString()).toLatin1());
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
 }
 
 void MainWindow::updateInterface()
@@ -738,6 +752,8 @@ void MainWindow::UnloadMainWindow()
     m_context.settings->setValue(DataSection, LastConvertKey,
                                  QString::number(cmbConvert->currentIndex()));
     m_context.settings->setValue(DataSection, LastConvertNameKey, cmbConvert->currentText());
+    m_context.settings->setValue(SettingsSection, WindowGeometryKey,
+                                 QString::fromLatin1(saveGeometry().toBase64()));
     m_context.settings->sync();
 }
 

@@ -96,6 +96,7 @@ private:
     void applyFont();
     void applyLayout();
     void restoreEditor();
+    void restoreWindowGeometry();
     void reportDataFileError(const DataFileError &error, const QString &action);
     void UnloadMainWindow();
     void connectForums();
