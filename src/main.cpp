@@ -1,20 +1,16 @@
-#include "appearance/helplinkscheme.h"
-#include "appearance/programwindows.h"
-#include "appearance/skin.h"
 #include "appearance/splashwindow.h"
-#include "browser/browserprofile.h"
 #include "common/appfolder.h"
-#include "common/settingsstore.h"
 #include "shell/brandinfo.h"
 #include "shell/commandline.h"
-#include "shell/mainwindow.h"
-#include "shell/messageboxprompts.h"
+#include "shell/programmodule.h"
 #include "shell/singleinstance.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -22,7 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
 QStringList argumentList(int argc, char *argv[])
 {
     QStringList arguments;
@@ -63,6 +58,32 @@ int handOverToRunningProgram(int argc, char *argv[], SingleInstance &instance)
     return app.exec();
 }
 
+// The part of the program that needs the web engine: beside the executable in a build or a
+// portable copy, in the library folder of an installed program.
+ProgramModule *loadProgramModule(const QString &executableFolder, const BrandInfo &brand,
+                                 const DataLocation &location, QString *error)
+{
+    const QDir folder(executableFolder);
+    const QString candidates[] = {
+        folder.filePath(QStringLiteral(KELVADIN_PROGRAM_MODULE)),
+        folder.filePath(QStringLiteral(KELVADIN_INSTALLED_MODULE_DIR "/" KELVADIN_PROGRAM_MODULE))};
+    for (const QString &path : candidates) {
+        if (!QFileInfo::exists(path))
+            continue;
+        QLibrary module(path);
+        const auto create =
+            reinterpret_cast<CreateProgramModuleFunction>(module.resolve(CreateProgramModuleSymbol));
+        if (create)
+            return create(brand, location);
+        *error = module.errorString();
+        return nullptr;
+    }
+    *error = QStringLiteral("%1 is missing beside %2.")
+                 .arg(QStringLiteral(KELVADIN_PROGRAM_MODULE),
+                      QDir::toNativeSeparators(executableFolder));
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -84,8 +105,9 @@ int main(int argc, char *argv[])
     const BrandInfo brand = ReadBrandInfo();
     QCoreApplication::setOrganizationName(brand.ProductName);
     QCoreApplication::setApplicationName(brand.ProductName);
+    const QString programFolder = executableFolder(arguments.value(0));
     const DataLocation location =
-        ChooseDataLocation(executableFolder(arguments.value(0)), commandLine.dataFolder,
+        ChooseDataLocation(programFolder, commandLine.dataFolder,
                            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     // A folder that cannot be made is reported by the start-up, which cannot create its files.
     QDir().mkpath(location.folder.path());
@@ -100,51 +122,38 @@ int main(int argc, char *argv[])
     }
     quietenWebEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    HelpLinkScheme::registerScheme();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(KELVADIN_APP_ID));
 
-    // The program's skin outlives every window.
-    Skin skin;
-    ProgramWindows &windows = ProgramWindows::instance();
-    QObject::connect(&windows, &ProgramWindows::programEndRequested, &app, &QApplication::quit,
-                     Qt::QueuedConnection);
-    QObject::connect(&instance, &SingleInstance::activationRequested, &windows,
-                     &ProgramWindows::bringToFront);
-    instance.listen();
-
-    SettingsStore settings(location.settingsFile);
-    MessageBoxPrompts prompts;
-    std::unique_ptr<MainWindow> window;
-    bool windowLoaded = false;
-    bool splashTimeUp = false;
-    const auto showWhenReady = [&] {
-        if (windowLoaded && splashTimeUp)
-            window->showAfterSplash();
-    };
-
-    // The splash is the first window; the web engine and the main window are built behind it
-    // and shown when its time is up.
+    // The splash is the first window. The rest of the program, the web engine with it, is
+    // loaded and built behind it and shown when its time is up.
+    std::unique_ptr<ProgramModule> program;
     SplashWindow splash(brand);
     QObject::connect(&splash, &SplashWindow::loaded, &app, [&] {
-        QWebEngineProfile *profile = CreateBrowserProfile(location.folder, &app);
-        window = std::make_unique<MainWindow>(
-            MainWindowContext{brand, location.folder, &settings, &prompts, profile});
-        prompts.setParent(window.get());
-        windows.setMainWindow(window.get());
-        QObject::connect(window.get(), &MainWindow::programEndRequested, &app, &QApplication::quit,
-                         Qt::QueuedConnection);
-        if (!window->LoadMainWindow()) {
+        QString error;
+        program.reset(loadProgramModule(programFolder, brand, location, &error));
+        if (!program) {
+            QMessageBox::critical(&splash, brand.ProductName,
+                                  QStringLiteral("%1 cannot start: a part of it could not be "
+                                                 "loaded.\n\n%2")
+                                      .arg(brand.ProductName, error));
             QCoreApplication::exit(1);
             return;
         }
-        windowLoaded = true;
-        showWhenReady();
+        if (!program->load(&splash))
+            QCoreApplication::exit(1);
     });
     QObject::connect(&splash, &SplashWindow::timeUp, &app, [&] {
-        splashTimeUp = true;
-        showWhenReady();
+        if (program)
+            program->handOver();
     });
+    QObject::connect(&instance, &SingleInstance::activationRequested, &app, [&] {
+        if (program)
+            program->bringToFront();
+    });
+    instance.listen();
     splash.show();
-    return app.exec();
+    const int exitCode = app.exec();
+    program.reset();
+    return exitCode;
 }

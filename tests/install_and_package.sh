@@ -17,6 +17,7 @@ prefix="$work/prefix"
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 expected=(
     bin/kelvadin
+    lib/kelvadin/kelvadin-program.so
     share/kelvadin/Help.rtf
     "share/applications/$app_id.desktop"
     "share/metainfo/$app_id.metainfo.xml"

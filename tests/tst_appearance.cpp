@@ -8,6 +8,7 @@
 #include "appearance/setontop.h"
 #include "appearance/skin.h"
 #include "appearance/skinlabel.h"
+#include "appearance/splashsetup.h"
 #include "appearance/splashwindow.h"
 #include "common/settingsstore.h"
 #include "support/recordingprompts.h"
@@ -390,6 +391,8 @@ void TestAppearance::splashHandsOverAfter75Ticks()
     QSignalSpy loaded(splash.get(), &SplashWindow::loaded);
     QSignalSpy timeUp(splash.get(), &SplashWindow::timeUp);
     connect(splash.get(), &SplashWindow::timeUp, &mainWindow, &QWidget::show);
+    connect(splash.get(), &SplashWindow::loaded, this,
+            [&] { SetUpSplashWindow(splash.get(), brand); });
 
     auto *timer = splash->findChild<QTimer *>(QStringLiteral("Timer2"));
     QVERIFY(timer);
@@ -563,18 +566,22 @@ void TestAppearance::helpLinksOpenOnlyWebAndMail()
 void TestAppearance::helpFileIsFound_data()
 {
     QTest::addColumn<bool>("inDataFolder");
+    QTest::addColumn<bool>("besideExecutable");
     QTest::addColumn<bool>("installed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("in the data folder") << true << false << "data/Help.rtf";
-    QTest::newRow("the data folder's file wins") << true << true << "data/Help.rtf";
+    QTest::newRow("in the data folder") << true << false << false << "data/Help.rtf";
+    QTest::newRow("the data folder's file wins") << true << true << true << "data/Help.rtf";
+    QTest::newRow("beside the executable, data elsewhere")
+        << false << true << true << "prefix/bin/Help.rtf";
     QTest::newRow("in the installed data folder")
-        << false << true << "prefix/share/kelvadin/Help.rtf";
-    QTest::newRow("nowhere") << false << false << "";
+        << false << false << true << "prefix/share/kelvadin/Help.rtf";
+    QTest::newRow("nowhere") << false << false << false << "";
 }
 
 void TestAppearance::helpFileIsFound()
 {
     QFETCH(bool, inDataFolder);
+    QFETCH(bool, besideExecutable);
     QFETCH(bool, installed);
     QFETCH(QString, expected);
     TempAppFolder temp;
@@ -585,6 +592,8 @@ void TestAppearance::helpFileIsFound()
         QVERIFY(temp.writeBytes("data/Help.rtf", "{\\rtf1 own}"));
     else
         QVERIFY(root.mkpath("data/Help.rtf")); // a folder of that name is no help file
+    if (besideExecutable)
+        QVERIFY(temp.writeBytes("prefix/bin/Help.rtf", "{\\rtf1 built}"));
     if (installed)
         QVERIFY(temp.writeBytes("prefix/share/kelvadin/Help.rtf", "{\\rtf1 installed}"));
 

@@ -154,8 +154,11 @@ void TestRunningProgram::dataAndSettingsGoWhereTheProgramRuns()
     QString executable = m_installed;
     if (!copyTo.isEmpty()) {
         QVERIFY(root.mkpath(copyTo));
+        // The program is its executable and the module it loads.
         executable = root.filePath(copyTo + QStringLiteral("/kelvadin"));
         QVERIFY(QFile::copy(QStringLiteral(KELVADIN_EXECUTABLE), executable));
+        QVERIFY(QFile::copy(QStringLiteral(KELVADIN_PROGRAM_MODULE_FILE),
+                            root.filePath(copyTo + QStringLiteral("/kelvadin-program.so"))));
     }
     const QStringList arguments =
         dataDir.isEmpty() ? QStringList() : QStringList{"--data-dir", root.filePath(dataDir)};

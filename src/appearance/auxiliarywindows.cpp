@@ -47,11 +47,13 @@ void AuxiliaryWindows::showHelp()
 {
     if (openHelp())
         return;
-    m_prompts->show(
-        QStringLiteral("The help file %1 was not found.\r\n\r\nIt is looked for in %2 and in %3.")
-            .arg(HelpFileName, QDir::toNativeSeparators(m_folder.path()),
-                 QDir::toNativeSeparators(InstalledDataFolder(m_executableFolder))),
-        m_brand.ProductName, Prompts::Icon::Warning, Prompts::Buttons::Ok);
+    QStringList folders = HelpFileFolders(m_folder, m_executableFolder);
+    for (QString &folder : folders)
+        folder = QDir::toNativeSeparators(folder);
+    m_prompts->show(QStringLiteral("The help file %1 was not found.\r\n\r\nIt is looked for in "
+                                   "these folders:\r\n%2")
+                        .arg(HelpFileName, folders.join(QStringLiteral("\r\n"))),
+                    m_brand.ProductName, Prompts::Icon::Warning, Prompts::Buttons::Ok);
 }
 
 bool AuxiliaryWindows::openHelp()

@@ -4,13 +4,20 @@
 
 #include <QDir>
 
+QStringList HelpFileFolders(const AppFolder &folder, const QString &executableFolder)
+{
+    QStringList folders{folder.path(), QDir::cleanPath(executableFolder),
+                        InstalledDataFolder(executableFolder)};
+    folders.removeDuplicates();
+    return folders;
+}
+
 QString FindHelpFile(const AppFolder &folder, const QString &executableFolder)
 {
-    const QString own = folder.filePath(HelpFileName);
-    if (FileExists(own))
-        return own;
-    const QString installed = QDir(InstalledDataFolder(executableFolder)).filePath(HelpFileName);
-    if (FileExists(installed))
-        return installed;
+    for (const QString &candidate : HelpFileFolders(folder, executableFolder)) {
+        const QString path = QDir(candidate).filePath(HelpFileName);
+        if (FileExists(path))
+            return path;
+    }
     return {};
 }

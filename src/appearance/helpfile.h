@@ -3,12 +3,16 @@
 #include "common/appfolder.h"
 
 #include <QString>
+#include <QStringList>
 
 // The help file's fixed name.
 inline const QString HelpFileName = QStringLiteral("Help.rtf");
 
-// Where the help file is read from: the data folder when it holds one (a user's own file
-// wins), otherwise the installed data folder "<prefix>/share/kelvadin/" found from the
-// executable's folder "<prefix>/bin". Empty when neither holds the file.
-QString FindHelpFile(const AppFolder &folder, const QString &executableFolder);
+// The folders the help file is looked for in, in this order: the data folder (a user's own
+// file wins), the executable's folder (where a build puts it, also when the data lives
+// elsewhere), and the installed data folder "<prefix>/share/kelvadin/" of an executable in
+// "<prefix>/bin".
+QStringList HelpFileFolders(const AppFolder &folder, const QString &executableFolder);
 
+// The first help file of those folders; empty when none holds one.
+QString FindHelpFile(const AppFolder &folder, const QString &executableFolder);

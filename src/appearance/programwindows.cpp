@@ -42,7 +42,7 @@ void ProgramWindows::separateBrowserWindowClosed()
 void ProgramWindows::bringToFront()
 {
     QWidget *window = m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.data()
-                                                                 : m_separateBrowserWindow.data();
+                                                                : m_separateBrowserWindow.data();
     if (!window || !window->isVisible())
         return;
     // A minimized window comes back as it was, maximized or not.

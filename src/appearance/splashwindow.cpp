@@ -1,9 +1,6 @@
 #include "splashwindow.h"
 
-#include "appearance/applyskin.h"
 #include "appearance/programicon.h"
-#include "appearance/programwindows.h"
-#include "appearance/skin.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -58,7 +55,7 @@ QPixmap splashPicture(const BrandInfo &brand, qreal pixelRatio)
 } // namespace
 
 SplashWindow::SplashWindow(const BrandInfo &brand, int tickIntervalMs, QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_brand(brand)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(brand.ProductName);
@@ -98,18 +95,8 @@ void SplashWindow::paintEvent(QPaintEvent *event)
 
 void SplashWindow::load()
 {
-    ProgramWindows &windows = ProgramWindows::instance();
-    windows.setMainWindowClosed(false);
-    windows.setSplashWindow(this);
-    if (m_brand.SkinningEnabled) {
-        ApplySkin(this);
-        if (Skin *skin = Skin::instance()) {
-            skin->engine().attach(skin);
-            skin->engine().start();
-        }
-    }
-    Timer2.start();
     Q_EMIT loaded();
+    Timer2.start();
 }
 
 void SplashWindow::handleTimer2Tick()

@@ -7,10 +7,11 @@
 
 class QLabel;
 
-// frmSplash, the program's first window. After its first paint it sets up the skin and
-// reports loaded(), so the rest of the program can be built behind it; on the 75th tick of
-// Timer2 it reports timeUp(), when the main window is shown, and hides itself. It stays
-// alive, hidden, until the program closes it at shutdown.
+// frmSplash, the program's first window. It needs nothing of the web engine, so it can be on
+// screen before the engine is loaded. After its first paint it reports loaded(), where the
+// program sets up the skin and builds the rest behind it, then enables Timer2; on the 75th
+// tick it reports timeUp(), when the main window is shown, and hides itself. It stays alive,
+// hidden, until the program closes it at shutdown.
 class SplashWindow final : public QWidget
 {
     Q_OBJECT
@@ -34,7 +35,6 @@ private:
     void load();
     void handleTimer2Tick();
 
-    BrandInfo m_brand;
     bool m_loadStarted = false;
     qint16 m_counter = 0;
 

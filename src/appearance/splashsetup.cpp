@@ -1,0 +1,22 @@
+#include "splashsetup.h"
+
+#include "appearance/applyskin.h"
+#include "appearance/programwindows.h"
+#include "appearance/skin.h"
+#include "shell/brandinfo.h"
+
+#include <QWidget>
+
+void SetUpSplashWindow(QWidget *splash, const BrandInfo &brand)
+{
+    ProgramWindows &windows = ProgramWindows::instance();
+    windows.setMainWindowClosed(false);
+    windows.setSplashWindow(splash);
+    if (!brand.SkinningEnabled)
+        return;
+    ApplySkin(splash);
+    if (Skin *skin = Skin::instance()) {
+        skin->engine().attach(skin);
+        skin->engine().start();
+    }
+}

@@ -1,0 +1,43 @@
+#include "program.h"
+
+#include "appearance/helplinkscheme.h"
+#include "appearance/programwindows.h"
+#include "appearance/splashsetup.h"
+#include "browser/browserprofile.h"
+#include "shell/mainwindow.h"
+
+#include <QCoreApplication>
+
+Program::Program(const BrandInfo &brand, const DataLocation &location)
+    : m_brand(brand), m_folder(location.folder), m_settings(location.settingsFile)
+{
+    // Before the engine starts, which happens with the first profile.
+    HelpLinkScheme::registerScheme();
+    connect(&ProgramWindows::instance(), &ProgramWindows::programEndRequested, this,
+            &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+Program::~Program() = default;
+
+bool Program::load(QWidget *splash)
+{
+    SetUpSplashWindow(splash, m_brand);
+    m_profile = CreateBrowserProfile(m_folder, this);
+    m_window = std::make_unique<MainWindow>(
+        MainWindowContext{m_brand, m_folder, &m_settings, &m_prompts, m_profile});
+    m_prompts.setParent(m_window.get());
+    ProgramWindows::instance().setMainWindow(m_window.get());
+    connect(m_window.get(), &MainWindow::programEndRequested, this, &QCoreApplication::quit,
+            Qt::QueuedConnection);
+    return m_window->LoadMainWindow();
+}
+
+void Program::handOver()
+{
+    m_window->showAfterSplash();
+}
+
+void Program::bringToFront()
+{
+    ProgramWindows::instance().bringToFront();
+}
