@@ -11,11 +11,16 @@
 #include <QLibrary>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QOpenGLContext>
 #include <QStandardPaths>
 
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
+
+// Qt's own hook for the context all OpenGL contexts share, which QGuiApplication sets when
+// Qt::AA_ShareOpenGLContexts is on at its construction.
+void qt_gl_set_global_share_context(QOpenGLContext *context);
 
 namespace {
 QStringList argumentList(int argc, char *argv[])
@@ -49,13 +54,25 @@ void quietenWebEngine()
 int handOverToRunningProgram(int argc, char *argv[], SingleInstance &instance)
 {
     QCoreApplication app(argc, argv);
-    QObject::connect(&instance, &SingleInstance::handedOver, &app, [] { QCoreApplication::exit(0); });
+    QObject::connect(&instance, &SingleInstance::handedOver, &app,
+                     [] { QCoreApplication::exit(0); });
     QObject::connect(&instance, &SingleInstance::handOverFailed, &app, [] {
         std::fputs("Kelvadin already runs on this data folder but does not answer.\n", stderr);
         QCoreApplication::exit(1);
     });
     instance.handOver();
     return app.exec();
+}
+
+// The web engine draws through OpenGL contexts shared with one of the program's. Qt would make
+// that context while the application starts, which takes longer than showing the splash, so
+// it is made once the splash is on screen and before the engine is loaded.
+void shareOpenGLContexts(QObject *owner)
+{
+    auto *context = new QOpenGLContext(owner);
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
 }
 
 // The part of the program that needs the web engine: beside the executable in a build or a
@@ -71,8 +88,8 @@ ProgramModule *loadProgramModule(const QString &executableFolder, const BrandInf
         if (!QFileInfo::exists(path))
             continue;
         QLibrary module(path);
-        const auto create =
-            reinterpret_cast<CreateProgramModuleFunction>(module.resolve(CreateProgramModuleSymbol));
+        const auto create = reinterpret_cast<CreateProgramModuleFunction>(
+            module.resolve(CreateProgramModuleSymbol));
         if (create)
             return create(brand, location);
         *error = module.errorString();
@@ -121,7 +138,6 @@ int main(int argc, char *argv[])
         std::fputs("Kelvadin runs as root: the web engine's sandbox is switched off.\n", stderr);
     }
     quietenWebEngine();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(KELVADIN_APP_ID));
 
@@ -130,6 +146,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<ProgramModule> program;
     SplashWindow splash(brand);
     QObject::connect(&splash, &SplashWindow::loaded, &app, [&] {
+        shareOpenGLContexts(&app);
         QString error;
         program.reset(loadProgramModule(programFolder, brand, location, &error));
         if (!program) {
