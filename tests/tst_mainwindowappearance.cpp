@@ -8,7 +8,7 @@
 #include "browser/browserprofile.h"
 #include "common/settingsstore.h"
 #include "shell/mainwindow.h"
-#include "support/recordingprompts.h"
+#include "support/mainwindowfixture.h"
 #include "support/tempappfolder.h"
 
 #include <QAction>
@@ -27,46 +27,13 @@
 
 #include <memory>
 
-// One main window on a fresh data folder and settings file, for a build without a web site.
-class Fixture
+namespace {
+// The help file the build places beside the test programs, copied into the data folder.
+bool addHelpFile(const MainWindowFixture &f)
 {
-public:
-    explicit Fixture(QWebEngineProfile *profile, bool skinning = true)
-        : settings(temp.settingsPath())
-    {
-        brand.ProductName = QStringLiteral("Kelvadin");
-        brand.CompanyName = QStringLiteral("Kelvadin Software");
-        brand.VersionMajor = 1;
-        brand.SkinningEnabled = skinning;
-        m_profile = profile;
-    }
-
-    MainWindow &create()
-    {
-        window = std::make_unique<MainWindow>(
-            MainWindowContext{brand, temp.folder(), &settings, &prompts, m_profile});
-        return *window;
-    }
-
-    bool addHelpFile() const
-    {
-        return QFile::copy(QStringLiteral(KELVADIN_HELP_RTF), temp.filePath("Help.rtf"));
-    }
-
-    template <typename T> T *control(const QString &name) const
-    {
-        return window->findChild<T *>(name);
-    }
-
-    TempAppFolder temp;
-    SettingsStore settings;
-    RecordingPrompts prompts;
-    BrandInfo brand;
-    std::unique_ptr<MainWindow> window;
-
-private:
-    QWebEngineProfile *m_profile = nullptr;
-};
+    return QFile::copy(QStringLiteral(KELVADIN_HELP_RTF), f.temp.filePath("Help.rtf"));
+}
+} // namespace
 
 class TestMainWindowAppearance : public QObject
 {
@@ -117,7 +84,7 @@ void TestMainWindowAppearance::init()
 
 void TestMainWindowAppearance::labelsOfTheWindowAndItsFramesAreSkinned()
 {
-    Fixture f(m_profile);
+    MainWindowFixture f(m_profile);
     MainWindow &window = f.create();
     QVERIFY(window.LoadMainWindow());
 
@@ -148,7 +115,8 @@ void TestMainWindowAppearance::skinKeepsEveryControlInPlace()
 {
     QHash<QString, QRect> geometry[2];
     for (bool skinning : {false, true}) {
-        Fixture f(m_profile, skinning);
+        MainWindowFixture f(m_profile);
+        f.brand.SkinningEnabled = skinning;
         MainWindow &window = f.create();
         QVERIFY(window.LoadMainWindow());
         window.show();
@@ -168,7 +136,7 @@ void TestMainWindowAppearance::skinKeepsEveryControlInPlace()
 
 void TestMainWindowAppearance::savedMessagesAndTemplateWindowsAreSkinned()
 {
-    Fixture f(m_profile);
+    MainWindowFixture f(m_profile);
     MainWindow &window = f.create();
     QVERIFY(window.LoadMainWindow());
     f.control<QToolButton>("cmdLoad")->click();
@@ -195,8 +163,8 @@ void TestMainWindowAppearance::savedMessagesAndTemplateWindowsAreSkinned()
 
 void TestMainWindowAppearance::helpAndAboutFromTheMenus()
 {
-    Fixture f(m_profile);
-    QVERIFY(f.addHelpFile());
+    MainWindowFixture f(m_profile);
+    QVERIFY(addHelpFile(f));
     MainWindow &window = f.create();
     QVERIFY(window.LoadMainWindow());
     // First start: the help window comes up with the main window, not before it.
@@ -219,8 +187,8 @@ void TestMainWindowAppearance::helpAndAboutFromTheMenus()
 
 void TestMainWindowAppearance::welcomePageLinkOpensHelp()
 {
-    Fixture f(m_profile);
-    QVERIFY(f.addHelpFile());
+    MainWindowFixture f(m_profile);
+    QVERIFY(addHelpFile(f));
     f.settings.setValue("Settings", "showHelp", "0");
     MainWindow &window = f.create();
     auto *browser = f.control<BrowserComponent>("WebBrowser1");
@@ -249,8 +217,8 @@ void TestMainWindowAppearance::closingWhileSeparateBrowserWindowIsOpen_data()
 void TestMainWindowAppearance::closingWhileSeparateBrowserWindowIsOpen()
 {
     QFETCH(bool, viaExitMenu);
-    Fixture f(m_profile);
-    QVERIFY(f.addHelpFile());
+    MainWindowFixture f(m_profile);
+    QVERIFY(addHelpFile(f));
     MainWindow &window = f.create();
     QVERIFY(window.LoadMainWindow());
     window.showAfterSplash();

@@ -36,25 +36,24 @@ ReplyWatcher::~ReplyWatcher() = default;
 
 bool ReplyWatcher::LoadPosts(QString *error)
 {
-    const TextFileLines posts = ReadRecordLines(m_folder.filePath(DataFile::Posts));
-    if (!posts.ok()) {
-        *error = posts.error;
-        return false;
-    }
-    m_postsEncoding = posts.encoding;
-    m_posts->setStringList(posts.lines);
-    return true;
+    return loadList(DataFile::Posts, m_posts, &m_postsEncoding, error);
 }
 
 bool ReplyWatcher::LoadSizes(QString *error)
 {
-    const TextFileLines sizes = ReadRecordLines(m_folder.filePath(DataFile::Sizes));
-    if (!sizes.ok()) {
-        *error = sizes.error;
+    return loadList(DataFile::Sizes, m_sizes, &m_sizesEncoding, error);
+}
+
+bool ReplyWatcher::loadList(const QString &fileName, QStringListModel *list, TextEncoding *encoding,
+                            QString *error)
+{
+    const TextFileLines read = ReadRecordLines(m_folder.filePath(fileName));
+    if (!read.ok()) {
+        *error = read.error;
         return false;
     }
-    m_sizesEncoding = sizes.encoding;
-    m_sizes->setStringList(sizes.lines);
+    *encoding = read.encoding;
+    list->setStringList(read.lines);
     return true;
 }
 

@@ -65,6 +65,8 @@ Q_SIGNALS:
     void postOpened(const QString &address);
 
 private:
+    bool loadList(const QString &fileName, QStringListModel *list, TextEncoding *encoding,
+                  QString *error);
     struct FailedCheck
     {
         QString address;

@@ -12,17 +12,19 @@
 #include <memory>
 
 // One main window on a fresh data folder and settings file, with its browser pointed at a
-// local server.
+// local server, or, without a port, for a build that names no web site.
 class MainWindowFixture
 {
 public:
-    MainWindowFixture(QWebEngineProfile *profile, quint16 port,
-                      const QString &productName = QStringLiteral("Kelvadin"))
+    explicit MainWindowFixture(QWebEngineProfile *profile, quint16 port = 0,
+                               const QString &productName = QStringLiteral("Kelvadin"))
         : settings(temp.settingsPath())
     {
         brand.ProductName = productName;
         brand.CompanyName = QStringLiteral("Kelvadin Software");
-        brand.WebSite = QStringLiteral("127.0.0.1:%1").arg(port);
+        if (port != 0)
+            brand.WebSite = QStringLiteral("127.0.0.1:%1").arg(port);
+        brand.VersionMajor = 1;
         m_profile = profile;
     }
 
