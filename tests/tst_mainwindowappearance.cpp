@@ -224,10 +224,13 @@ void TestMainWindowAppearance::closingWhileSeparateBrowserWindowIsOpen()
     window.showAfterSplash();
     QPointer<HelpWindow> help = f.control<HelpWindow>("Form8");
     QVERIFY(help);
-    QWidget separate;
-    separate.show();
+    f.control<QToolButton>("Command1")->click();
+    QPointer<QWidget> separate = f.control<QWidget>("frmWebsite");
+    QVERIFY(separate && separate->isVisible());
+    // A second click brings the open window up again.
+    f.control<QToolButton>("Command1")->click();
+    QCOMPARE(window.findChildren<QWidget *>("frmWebsite").size(), 1);
     ProgramWindows &windows = ProgramWindows::instance();
-    windows.setSeparateBrowserWindow(&separate);
     m_skin->engine().attach(m_skin.get());
     QVERIFY(m_skin->engine().start());
     QSignalSpy mainEnded(&window, &MainWindow::programEndRequested);
@@ -244,9 +247,10 @@ void TestMainWindowAppearance::closingWhileSeparateBrowserWindowIsOpen()
     QCOMPARE(m_skin->engine().isStarted(), !viaExitMenu);
     QCOMPARE(SettingsStore(f.temp.settingsPath()).value("data", "lastConvert", "absent"),
              QStringLiteral("0"));
+    QVERIFY(separate && separate->isVisible());
 
-    separate.close();
-    windows.separateBrowserWindowClosed();
+    // After File, Exit the program has ended already, and closing the window changes nothing.
+    separate->close();
     QCOMPARE(programEnded.size(), viaExitMenu ? 0 : 1);
     QVERIFY(!m_skin->engine().isStarted());
 }

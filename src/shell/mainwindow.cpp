@@ -8,6 +8,7 @@
 #include "appearance/replacelabels.h"
 #include "appearance/skinlabel.h"
 #include "browser/browsercomponent.h"
+#include "browser/websitewindow.h"
 #include "common/prompts.h"
 #include "common/settingsstore.h"
 #include "common/textfile.h"
@@ -230,6 +231,7 @@ void MainWindow::buildControls()
     Command1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     twips.place(Command1, Designed::Command1);
     Command1->setToolTip(QStringLiteral("Visit us!"));
+    connect(Command1, &QToolButton::clicked, this, &MainWindow::openWebsiteWindow);
 
     Frame1 =
         named(new QGroupBox(QStringLiteral("Message Editor"), central), QStringLiteral("Frame1"));
@@ -645,6 +647,15 @@ void MainWindow::loadSavedMessage(const SavedMessage &message)
     // Through the subject box, so the subject is stored like a typed one.
     if (message.hasSubject)
         txtSubject->setText(message.subject);
+}
+
+// A child window of this one, so it closes with the program, but it outlives this window's own
+// closing: the program goes on while it is open.
+void MainWindow::openWebsiteWindow()
+{
+    if (!m_websiteWindow)
+        m_websiteWindow = new WebsiteWindow(m_context.brand, m_context.profile, this);
+    showInFront(m_websiteWindow);
 }
 
 void MainWindow::openTemplateEditor()

@@ -39,6 +39,7 @@ class SkinLabelArray;
 class StatusPanels;
 class TabStrip;
 class TemplateEditor;
+class WebsiteWindow;
 
 // What the main window works with, handed in so tests can use a temporary folder,
 // settings file and recorded prompts.
@@ -109,6 +110,7 @@ private:
     void openSavedMessages();
     void loadSavedMessage(const SavedMessage &message);
     void openTemplateEditor();
+    void openWebsiteWindow();
     void connectWatcher();
     void connectAppearance();
     void applyAppearance();
@@ -125,6 +127,7 @@ private:
     // Form3 and frmCustom while they are loaded; the main window owns them.
     QPointer<SavedMessagesWindow> m_savedMessagesWindow;
     QPointer<TemplateEditor> m_templateEditor;
+    QPointer<WebsiteWindow> m_websiteWindow;
     AuxiliaryWindows *m_auxiliaryWindows = nullptr;
     // File > Exit ends the program even while the separate browser window is open.
     bool m_exitRequested = false;

@@ -1,0 +1,180 @@
+#include "websitewindow.h"
+
+#include "appearance/applyskin.h"
+#include "appearance/programwindows.h"
+#include "appearance/replacelabels.h"
+#include "appearance/setontop.h"
+#include "browser/browsercomponent.h"
+#include "shell/statuspanels.h"
+#include "shell/twips.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+// Where the controls sit as designed, in twips.
+constexpr TwipsRect DesignedFrame{0, 0, 6375, 7215};
+constexpr TwipsRect DesignedLabel5{120, 300, 1215, 255};
+constexpr TwipsRect DesignedText1{540, 240, 4875, 315};
+constexpr TwipsRect DesignedCommand3{5460, 240, 795, 315};
+constexpr TwipsRect DesignedWebBrowser1{120, 1140, 6135, 5595};
+
+constexpr QSize ButtonIconSize(12, 12);
+} // namespace
+
+WebsiteWindow::WebsiteWindow(const BrandInfo &brand, QWebEngineProfile *profile, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_brand(brand)
+{
+    setObjectName(QStringLiteral("frmWebsite"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The window takes the main window's font.
+    setAttribute(Qt::WA_WindowPropagation);
+    buildControls(profile);
+    load();
+}
+
+WebsiteWindow::~WebsiteWindow() = default;
+
+void WebsiteWindow::buildControls(QWebEngineProfile *profile)
+{
+    const Twips twips = Twips::of(this);
+    frmBrowser = new QGroupBox(QStringLiteral("Browser"), this);
+    frmBrowser->setObjectName(QStringLiteral("frmBrowser"));
+    twips.place(frmBrowser, DesignedFrame);
+
+    Label5 = new QLabel(QStringLiteral("URL:"), frmBrowser);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setTextFormat(Qt::PlainText);
+    twips.place(Label5, DesignedLabel5);
+    Text1 = new QLineEdit(frmBrowser);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    twips.place(Text1, DesignedText1);
+    Label5->setBuddy(Text1);
+
+    struct Button
+    {
+        QPushButton *&button;
+        const char *name;
+        const char *caption;
+        const char *toolTip;
+        QStyle::StandardPixmap icon;
+        TwipsRect designed;
+    };
+    const Button buttons[] = {
+        {Command3, "Command3", "Go", "browse the entered url", QStyle::SP_CommandLink,
+         DesignedCommand3},
+        {Command4, "Command4", "Back", "back", QStyle::SP_ArrowBack, {540, 600, 1000, 435}},
+        {Command5,
+         "Command5",
+         "Forward",
+         "forward",
+         QStyle::SP_ArrowForward,
+         {1620, 600, 1000, 435}},
+        {Command6, "Command6", "Stop", "stop", QStyle::SP_BrowserStop, {2700, 600, 1000, 435}},
+        {Command7,
+         "Command7",
+         "Refresh",
+         "refresh",
+         QStyle::SP_BrowserReload,
+         {3780, 600, 1000, 435}},
+    };
+    for (const Button &entry : buttons) {
+        entry.button = new QPushButton(QLatin1String(entry.caption), frmBrowser);
+        entry.button->setObjectName(QLatin1String(entry.name));
+        entry.button->setToolTip(QLatin1String(entry.toolTip));
+        entry.button->setIcon(style()->standardIcon(entry.icon));
+        entry.button->setIconSize(ButtonIconSize);
+        twips.place(entry.button, entry.designed);
+    }
+
+    WebBrowser1 = new BrowserComponent(profile, frmBrowser);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->widget()->setObjectName(QStringLiteral("WebBrowser1View"));
+    twips.place(WebBrowser1->widget(), DesignedWebBrowser1);
+
+    StatusBar1 = new StatusPanels(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+
+    // Only labels in the frame are skinned: the template sits there.
+    SkinLabel1 = std::make_unique<SkinLabelArray>(QStringLiteral("SkinLabel1"), frmBrowser);
+
+    connect(Command3, &QPushButton::clicked, this, &WebsiteWindow::go);
+    connect(Text1, &QLineEdit::returnPressed, this, &WebsiteWindow::go);
+    // The history buttons ignore a failure: there may be no page in that direction.
+    connect(Command4, &QPushButton::clicked, WebBrowser1, &BrowserComponent::GoBack);
+    connect(Command5, &QPushButton::clicked, WebBrowser1, &BrowserComponent::GoForward);
+    connect(Command6, &QPushButton::clicked, WebBrowser1, &BrowserComponent::Stop);
+    connect(Command7, &QPushButton::clicked, WebBrowser1, &BrowserComponent::Refresh);
+    connect(WebBrowser1, &BrowserComponent::StatusTextChange, this,
+            [this](const QString &text) { StatusBar1->setPanelText(1, text); });
+    connect(WebBrowser1, &BrowserComponent::DownloadComplete, this, [this] {
+        Text1->setText(WebBrowser1->LocationURL());
+        setWindowTitle(WebBrowser1->LocationName());
+    });
+}
+
+// The window's load: in front of every other window while it comes up, then, once it is shown,
+// released so it stays in front but is not pinned there.
+void WebsiteWindow::load()
+{
+    StatusBar1->addPanel();
+    setWindowTitle(m_brand.WebSite.isEmpty() ? m_brand.ProductName : m_brand.WebSite);
+    SetOnTop(this, true);
+    if (m_brand.SkinningEnabled) {
+        ReplaceLabels(this, {SkinLabel1.get()}, true);
+        ApplySkin(this);
+    }
+    ProgramWindows::instance().setSeparateBrowserWindow(this);
+    WebBrowser1->Navigate(m_brand.websitePage());
+    setWindowState(windowState() | Qt::WindowMaximized);
+    QMetaObject::invokeMethod(
+        this, [this] { SetOnTop(this, false); }, Qt::QueuedConnection);
+}
+
+void WebsiteWindow::go()
+{
+    WebBrowser1->Navigate(Text1->text());
+}
+
+void WebsiteWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    ProgramWindows::instance().separateBrowserWindowClosed();
+}
+
+void WebsiteWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyLayout();
+}
+
+// Every size is taken as its absolute value, so a window made too small still gives positive
+// sizes; the one position, Command3's left edge, follows the address box.
+void WebsiteWindow::applyLayout()
+{
+    const Twips twips = Twips::of(this);
+    const float width = twips.fromPixels(frameGeometry().width());
+    const float height = twips.fromPixels(frameGeometry().height());
+    const float statusHeight = twips.fromPixels(StatusBar1->height());
+
+    StatusBar1->setGeometry(0, this->height() - StatusBar1->sizeHint().height(), this->width(),
+                            StatusBar1->sizeHint().height());
+    StatusBar1->setPanelWidth(1, twips.toPixels(width / 2));
+    const float frameHeight = std::abs(height - statusHeight);
+    const float frameWidth = std::abs(width - 300);
+    frmBrowser->resize(twips.toPixels(frameWidth), twips.toPixels(frameHeight));
+    const float text1Width =
+        std::abs(frameWidth - DesignedText1.left - 300 - DesignedCommand3.width);
+    Text1->resize(twips.toPixels(text1Width), Text1->height());
+    Command3->move(twips.toPixels(text1Width + DesignedText1.left + 100), Command3->y());
+    WebBrowser1->widget()->resize(
+        twips.toPixels(std::abs(frameWidth - DesignedWebBrowser1.left - 100)),
+        twips.toPixels(std::abs(frameHeight - DesignedWebBrowser1.top - 800 - statusHeight)));
+}
