@@ -9,7 +9,7 @@
 set -euo pipefail
 
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build_dir=${BUILD_DIR:-$repo_root/build}
+build_dir=${BUILD_DIR:-$repo_root/build-bench}
 runs=${1:-9}
 page_bytes=$((256 * 1024 * 1024))
 small_bytes=$((1024 * 1024))

@@ -11,8 +11,10 @@
 
 namespace {
 
-// The socket keeps at most this much unread; the rest waits in the system until counted.
-constexpr qint64 ReadBufferBytes = 256 * 1024;
+// The socket keeps at most this much unread; the rest waits in the system until counted. Small
+// enough that the socket's buffer is reused from the heap instead of being mapped afresh (and
+// faulted in) for every piece, which made large pages slower to count than curl fetches them.
+constexpr qint64 ReadBufferBytes = 64 * 1024;
 // While the header is being looked for, bytes are looked at in pieces of this size.
 constexpr qint64 HeaderPieceBytes = 16 * 1024;
 
