@@ -1,5 +1,8 @@
 #include "browser/browsercomponent.h"
 #include "browser/browserprofile.h"
+#include "browser/postingformscan.h"
+#include "common/textfile.h"
+#include "pageinput.h"
 #include "support/localhttpserver.h"
 #include "support/tempappfolder.h"
 
@@ -8,7 +11,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -17,6 +19,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+
+#include <csignal>
 
 #include <memory>
 #include <optional>
@@ -43,9 +47,25 @@ QString js(const QVariant &value)
     return QStringLiteral("(%1)[0]").arg(array);
 }
 
+using Positions = QList<FormFieldPosition>;
+using Markup = BrowserComponent::BodyMarkup;
+using FieldWrite = BrowserComponent::FieldWrite;
+
 const QByteArray InputCounter = R"(<script>
 window.inputs = 0;
 document.addEventListener('input', () => ++window.inputs, true);
+</script>)";
+
+// Every control's value by id, and the input and change events the page's scripts saw.
+const QByteArray FieldValues = R"(<script>
+window.fieldEvents = [];
+for (const type of ['input', 'change'])
+    document.addEventListener(type, e => fieldEvents.push(type + ':' + e.target.id), true);
+function fieldValues() {
+    const values = {};
+    document.querySelectorAll('input, textarea, select').forEach(e => values[e.id] = e.value);
+    return values;
+}
 </script>)";
 
 } // namespace
@@ -75,8 +95,13 @@ private slots:
     void reportsEncodedLocation_data();
     void reportsEncodedLocation();
     void reportsHoveredLink();
-    void setsFormField_data();
-    void setsFormField();
+    void answersOnceAndLater_data();
+    void answersOnceAndLater();
+    void failsCallsOfCrashedPage();
+    void setsMessageField_data();
+    void setsMessageField();
+    void refusesMessageFieldWrite_data();
+    void refusesMessageFieldWrite();
     void pastesAtCaret_data();
     void pastesAtCaret();
     void refusesPasteWithoutEditableFocus_data();
@@ -85,6 +110,10 @@ private slots:
     void passesAwkwardTextUnchanged();
     void decidesOnPopups_data();
     void decidesOnPopups();
+    void deniesPermissionRequests_data();
+    void deniesPermissionRequests();
+    void refusesScriptAddresses_data();
+    void refusesScriptAddresses();
     void keepsCookiesAcrossRestart();
 
 private:
@@ -92,6 +121,7 @@ private:
     bool load(const QByteArray &path, const QByteArray &page);
     QVariant evaluate(const QString &script) const;
     QList<QWebEngineView *> popups() const;
+    Markup readBody(BrowserComponent::BodyParts parts = BrowserComponent::BodyParts::Outer);
 
     AppFolder m_folder;
     AppFolder m_restartFolder;
@@ -145,6 +175,12 @@ QVariant TestBrowserComponent::evaluate(const QString &script) const
     return waitForAnswer([&](auto done) { view()->page()->runJavaScript(script, done); });
 }
 
+BrowserComponent::BodyMarkup TestBrowserComponent::readBody(BrowserComponent::BodyParts parts)
+{
+    return waitForAnswer([&](auto done) { m_browser->readBodyMarkup(this, parts, done); })
+        .value<Markup>();
+}
+
 QList<QWebEngineView *> TestBrowserComponent::popups() const
 {
     QList<QWebEngineView *> found;
@@ -188,10 +224,16 @@ void TestBrowserComponent::loadsPageAndReadsBody()
     QCOMPARE(m_browser->LocationName(), QStringLiteral("Forum thread"));
     QVERIFY(titles.contains({QStringLiteral("Forum thread")}));
     QCOMPARE(progress.last(), QVariantList({100, 100}));
-    QCOMPARE(waitForAnswer([&](auto done) { m_browser->readBodyOuterHtml(done); }),
-             QVariant(QStringLiteral("<body class=\"forum\"><p>Hello <b>world</b></p></body>")));
-    QCOMPARE(waitForAnswer([&](auto done) { m_browser->readBodyInnerHtml(done); }),
-             QVariant(QStringLiteral("<p>Hello <b>world</b></p>")));
+    const Markup markup = readBody(BrowserComponent::BodyParts::OuterAndInner);
+    QVERIFY(markup.read);
+    QVERIFY(markup.hasBody);
+    QCOMPARE(markup.address, m_server.url(QStringLiteral("/thread")).toString());
+    QCOMPARE(markup.outerHtml,
+             QStringLiteral("<body class=\"forum\"><p>Hello <b>world</b></p></body>"));
+    QCOMPARE(markup.innerHtml, QStringLiteral("<p>Hello <b>world</b></p>"));
+    QVERIFY(!markup.document.isEmpty());
+    QCOMPARE(readBody().document, markup.document);
+    QCOMPARE(readBody().innerHtml, QString());
 }
 
 void TestBrowserComponent::readsEmptyMarkupWithoutBody()
@@ -203,10 +245,11 @@ void TestBrowserComponent::readsEmptyMarkupWithoutBody()
     m_browser->Navigate(m_server.url(QStringLiteral("/drawing.svg")).toString());
     QVERIFY(complete.wait(Timeout));
 
-    QCOMPARE(waitForAnswer([&](auto done) { m_browser->readBodyOuterHtml(done); }),
-             QVariant(QString()));
-    QCOMPARE(waitForAnswer([&](auto done) { m_browser->readBodyInnerHtml(done); }),
-             QVariant(QString()));
+    const Markup markup = readBody(BrowserComponent::BodyParts::OuterAndInner);
+    QVERIFY(markup.read);
+    QVERIFY(!markup.hasBody);
+    QCOMPARE(markup.outerHtml, QString());
+    QCOMPARE(markup.innerHtml, QString());
 }
 
 void TestBrowserComponent::completesFailedLoad()
@@ -302,71 +345,216 @@ void TestBrowserComponent::reportsHoveredLink()
     QVERIFY(load("/links", "<body style=\"margin:0\"><a href=\"/target\" style=\"display:block;"
                            "height:100px\">Next page</a></body>"));
     QSignalSpy status(m_browser, &BrowserComponent::StatusTextChange);
-    const auto moveTo = [this](QPoint position) {
-        QWidget *target = view()->focusProxy();
-        QMouseEvent move(QEvent::MouseMove, position, target->mapToGlobal(position), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &move);
-    };
-
-    moveTo({50, 50});
+    MovePointer(view(), {50, 50});
     QVERIFY(status.wait(Timeout));
     QCOMPARE(status.last(), QVariantList({m_server.url(QStringLiteral("/target")).toString()}));
 
-    moveTo({50, 400});
+    MovePointer(view(), {50, 400});
     QVERIFY(status.wait(Timeout));
     QCOMPARE(status.last(), QVariantList({QString()}));
 }
 
-void TestBrowserComponent::setsFormField_data()
+void TestBrowserComponent::answersOnceAndLater_data()
 {
-    QTest::addColumn<int>("form");
-    QTest::addColumn<int>("field");
-    QTest::addColumn<bool>("set");
+    QTest::addColumn<QString>("goneFirst");
 
-    QTest::newRow("only field of the first form") << 0 << 0 << true;
-    QTest::newRow("hidden input counts as a field") << 1 << 0 << true;
-    QTest::newRow("text area after a select list") << 1 << 3 << true;
-    QTest::newRow("form past the last") << 3 << 0 << false;
-    QTest::newRow("field past the last") << 1 << 7 << false;
-    QTest::newRow("negative form index") << -1 << 0 << false;
-    QTest::newRow("negative field index") << 1 << -1 << false;
-    QTest::newRow("field set without a value") << 1 << 4 << false;
-    QTest::newRow("file input refuses text") << 1 << 5 << false;
+    QTest::newRow("nothing gone: answered later, once") << "nothing";
+    QTest::newRow("context gone first: dropped") << "context";
+    QTest::newRow("component destroyed first: dropped") << "component";
+    QTest::newRow("view destroyed with its window first: failure, later") << "view";
 }
 
-void TestBrowserComponent::setsFormField()
+void TestBrowserComponent::answersOnceAndLater()
 {
-    QFETCH(int, form);
-    QFETCH(int, field);
-    QFETCH(bool, set);
-    // The last control of the second form and the last form are named "-1", so that a
-    // negative index could find them by name.
-    QVERIFY(load("/form", "<form><input name=\"q\" value=\"search\"></form>"
-                          "<form><input type=\"hidden\" name=\"sid\" value=\"1\">"
-                          "<input name=\"subject\" value=\"Re: topic\">"
-                          "<select name=\"icon\"><option>none</option></select>"
-                          "<textarea name=\"message\">old text</textarea>"
-                          "<fieldset></fieldset><input type=\"file\" name=\"attachment\">"
-                          "<input name=\"-1\"></form>"
-                          "<form name=\"-1\"><input name=\"named\"></form>"));
-    const QString values = QStringLiteral(
-        "JSON.stringify(Array.from(document.querySelectorAll('input, select, textarea'), "
-        "e => e.value))");
-    const QVariant before = evaluate(values);
-    const QString text = QStringLiteral("New value");
+    QFETCH(QString, goneFirst);
+    QVERIFY(load("/page", "<p>Page</p>"));
+    auto context = std::make_unique<QObject>();
+    // Stack data, as a caller's would be; the callback must never run after it is gone.
+    int answers = 0;
+    bool answeredInsideCall = false;
+    bool calling = true;
+    Markup received;
+    m_browser->readBodyMarkup(context.get(), BrowserComponent::BodyParts::Outer,
+                              [&](const Markup &markup) {
+                                  ++answers;
+                                  answeredInsideCall = calling;
+                                  received = markup;
+                              });
+    calling = false;
 
-    const QVariant result =
-        waitForAnswer([&](auto done) { m_browser->setFormFieldValue(form, field, text, done); });
-
-    QCOMPARE(result, QVariant(set));
-    if (set) {
-        QCOMPARE(
-            evaluate(QStringLiteral("document.forms[%1].elements[%2].value").arg(form).arg(field)),
-            QVariant(text));
-    } else {
-        QCOMPARE(evaluate(values), before);
+    if (goneFirst == QLatin1String("context")) {
+        context.reset();
+    } else if (goneFirst == QLatin1String("component")) {
+        cleanup();
+    } else if (goneFirst == QLatin1String("view")) {
+        delete view();
     }
+    QCOMPARE(answers, 0);
+
+    if (goneFirst == QLatin1String("nothing") || goneFirst == QLatin1String("view")) {
+        QTRY_COMPARE_WITH_TIMEOUT(answers, 1, Timeout);
+        QVERIFY(!answeredInsideCall);
+        QCOMPARE(received.read, goneFirst == QLatin1String("nothing"));
+    }
+    // A later call on a browser is answered after the first would have been.
+    if (!m_browser)
+        init();
+    if (goneFirst != QLatin1String("view"))
+        QVERIFY(load("/page", "<p>Page</p>"));
+    QCOMPARE(readBody().read, goneFirst != QLatin1String("view"));
+    QCOMPARE(answers,
+             goneFirst == QLatin1String("nothing") || goneFirst == QLatin1String("view") ? 1 : 0);
+}
+
+void TestBrowserComponent::failsCallsOfCrashedPage()
+{
+    QVERIFY(load("/busy", "<p>Busy</p>"));
+    QSignalSpy crashed(m_browser, &BrowserComponent::PageCrashed);
+    const qint64 process = view()->page()->renderProcessPid();
+    QVERIFY(process > 0);
+    // The page is kept busy, so the read stays unanswered until the process is gone.
+    evaluate(QStringLiteral("setTimeout(() => { for (;;) {} }, 0); true"));
+    auto pending = std::make_shared<std::optional<Markup>>();
+    m_browser->readBodyMarkup(this, BrowserComponent::BodyParts::Outer,
+                              [pending](const Markup &markup) { *pending = markup; });
+
+    QCOMPARE(::kill(static_cast<pid_t>(process), SIGKILL), 0);
+
+    QVERIFY(crashed.wait(Timeout));
+    QTRY_VERIFY_WITH_TIMEOUT(pending->has_value(), Timeout);
+    QVERIFY(!pending->value().read);
+    QVERIFY(!readBody().read);
+
+    QVERIFY(load("/after", "<p>After</p>"));
+    QCOMPARE(readBody().outerHtml, QStringLiteral("<body><p>After</p></body>"));
+}
+
+void TestBrowserComponent::setsMessageField_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<FieldWrite>("result");
+
+    QTest::newRow("hidden and button inputs before the text area")
+        << QByteArray("<form><input type=\"hidden\" name=\"sid\" value=\"1\">"
+                      "<input type=\"button\" value=\"B\"><input id=\"subject\">"
+                      "<textarea id=\"message\"></textarea><input type=\"submit\"></form>")
+        << "message" << FieldWrite::Written;
+    QTest::newRow("fieldset, select list, button and input without attributes before it")
+        << QByteArray("<form><fieldset><legend>Post</legend><input id=\"plain\">"
+                      "<select id=\"icon\"><option>none</option></select><button>Bold</button>"
+                      "</fieldset><textarea id=\"message\"></textarea></form>")
+        << "message" << FieldWrite::Written;
+    QTest::newRow("search form before the posting form")
+        << QByteArray("<form><input id=\"q\"></form><form><input id=\"subject\">"
+                      "<textarea id=\"message\"></textarea></form>")
+        << "message" << FieldWrite::Written;
+    QTest::newRow("upper-case tags")
+        << QByteArray("<FORM><INPUT ID=\"subject\"><TEXTAREA ID=\"message\"></TEXTAREA></FORM>")
+        << "message" << FieldWrite::Written;
+    QTest::newRow("two text areas: the first")
+        << QByteArray("<form><textarea id=\"message\"></textarea>"
+                      "<textarea id=\"signature\"></textarea></form>")
+        << "message" << FieldWrite::Written;
+    QTest::newRow("hidden text area before the visible one")
+        << QByteArray("<form><textarea id=\"raw\" style=\"display:none\"></textarea>"
+                      "<input id=\"subject\"><textarea id=\"message\"></textarea></form>")
+        << "message" << FieldWrite::Written;
+    QTest::newRow("text area replaced by a rich editor, next form's visible one")
+        << QByteArray("<form><textarea id=\"raw\" style=\"visibility:hidden\"></textarea>"
+                      "<div contenteditable=\"true\"></div></form>"
+                      "<form><textarea id=\"message\"></textarea></form>")
+        << "message" << FieldWrite::Written;
+    QTest::newRow("text areas off screen, too small or read-only are passed over")
+        << QByteArray(
+               "<form><textarea id=\"away\" style=\"position:absolute;left:-9999px\">"
+               "</textarea><textarea id=\"tiny\" style=\"width:1px;height:1px;padding:0;border:0\">"
+               "</textarea>"
+               "<textarea id=\"rules\" readonly></textarea>"
+               "<textarea id=\"message\"></textarea></form>")
+        << "message" << FieldWrite::Written;
+    QTest::newRow("template and noscript fields are not counted")
+        << QByteArray("<form><template><input><textarea></textarea></template>"
+                      "<noscript><input id=\"nojs\"></noscript><input id=\"subject\">"
+                      "<textarea id=\"message\"></textarea></form>")
+        << "message" << FieldWrite::Written;
+    QTest::newRow("only hidden text areas")
+        << QByteArray("<form><input id=\"subject\"><textarea id=\"raw\" hidden></textarea></form>")
+        << "" << FieldWrite::NoVisibleTextArea;
+    QTest::newRow("form opened inside a table holds none of its fields")
+        << QByteArray("<table><form><tr><td><input id=\"subject\"></td></tr>"
+                      "<tr><td><textarea id=\"message\"></textarea></td></tr></form></table>")
+        << "" << FieldWrite::NoVisibleTextArea;
+    QTest::newRow("no form") << QByteArray("<textarea id=\"message\"></textarea>") << ""
+                             << FieldWrite::NoVisibleTextArea;
+}
+
+// The scan finds the candidates in the markup the page gives, as auto-insert does; the text
+// must land in the control the scan meant.
+void TestBrowserComponent::setsMessageField()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QString, written);
+    QFETCH(FieldWrite, result);
+    QVERIFY(load("/post", FieldValues + page));
+    const Markup markup = readBody();
+    const Positions candidates =
+        FindMessageFields(SplitLines(PreparePostingMarkup(markup.outerHtml) + CrLf));
+    const QVariantMap before = evaluate(QStringLiteral("fieldValues()")).toMap();
+    const QString text = QStringLiteral("Message\nwith two lines");
+
+    QCOMPARE(waitForAnswer([&](auto done) {
+                 m_browser->setMessageFieldValue(this, markup.document, candidates, text, done);
+             }).value<FieldWrite>(),
+             result);
+
+    QVariantMap expected = before;
+    QStringList events;
+    if (!written.isEmpty()) {
+        expected[written] = text;
+        events =
+            QStringList{QStringLiteral("input:") + written, QStringLiteral("change:") + written};
+    }
+    QCOMPARE(evaluate(QStringLiteral("fieldValues()")).toMap(), expected);
+    QCOMPARE(evaluate(QStringLiteral("window.fieldEvents")).toStringList(), events);
+}
+
+void TestBrowserComponent::refusesMessageFieldWrite_data()
+{
+    QTest::addColumn<Positions>("candidates");
+    QTest::addColumn<bool>("navigatedAway");
+
+    QTest::newRow("input where the text area was expected") << Positions{{1, 1}} << false;
+    QTest::newRow("hidden input counted as a field") << Positions{{1, 0}} << false;
+    QTest::newRow("form past the last") << Positions{{2, 0}} << false;
+    QTest::newRow("field past the last") << Positions{{1, 5}} << false;
+    QTest::newRow("negative form index") << Positions{{-1, 0}} << false;
+    QTest::newRow("negative field index") << Positions{{1, -1}} << false;
+    QTest::newRow("document left after the read") << Positions{{1, 2}} << true;
+}
+
+void TestBrowserComponent::refusesMessageFieldWrite()
+{
+    QFETCH(Positions, candidates);
+    QFETCH(bool, navigatedAway);
+    // Forms and controls named like the document's and the form's members.
+    const QByteArray page = FieldValues + "<form name=\"forms\"><input id=\"q\"></form>"
+                                          "<form name=\"body\"><input type=\"hidden\" id=\"sid\">"
+                                          "<input id=\"subject\" name=\"elements\">"
+                                          "<textarea id=\"message\"></textarea></form>";
+    QVERIFY(load("/post", page));
+    const Markup markup = readBody();
+    if (navigatedAway)
+        QVERIFY(load("/other", page));
+    const QVariantMap before = evaluate(QStringLiteral("fieldValues()")).toMap();
+
+    QCOMPARE(waitForAnswer([&](auto done) {
+                 m_browser->setMessageFieldValue(this, markup.document, candidates,
+                                                 QStringLiteral("text"), done);
+             }).value<FieldWrite>(),
+             FieldWrite::Failed);
+    QCOMPARE(evaluate(QStringLiteral("fieldValues()")).toMap(), before);
+    QCOMPARE(evaluate(QStringLiteral("window.fieldEvents")).toStringList(), QStringList());
 }
 
 void TestBrowserComponent::pastesAtCaret_data()
@@ -400,6 +588,14 @@ void TestBrowserComponent::pastesAtCaret_data()
         << byId("frame") + QStringLiteral(".contentDocument.getElementById('area')") << "ab" << 1
         << 1 << "X"
         << "aX|b";
+    QTest::newRow("field in an open shadow root")
+        << byId("host") + QStringLiteral(".shadowRoot.getElementById('inner')") << "ab" << 2 << 2
+        << "c"
+        << "abc|";
+    QTest::newRow("maximum length kept") << byId("short") << "abc" << 3 << 3 << "defghijk"
+                                         << "abcdefgh";
+    QTest::newRow("empty text") << byId("line") << "ab" << 1 << 1 << ""
+                                << "a|b";
 }
 
 void TestBrowserComponent::pastesAtCaret()
@@ -417,7 +613,12 @@ void TestBrowserComponent::pastesAtCaret()
                                            "<input id=\"secret\" type=\"password\">"
                                            "<input id=\"mail\" type=\"email\">"
                                            "<div id=\"rich\" contenteditable=\"true\"></div>"
-                                           "<iframe id=\"frame\" src=\"/inner\"></iframe>"));
+                                           "<input id=\"short\" maxlength=\"8\">"
+                                           "<div id=\"host\"></div>"
+                                           "<iframe id=\"frame\" src=\"/inner\"></iframe>"
+                                           "<script>document.getElementById('host')"
+                                           ".attachShadow({mode: 'open'}).innerHTML = "
+                                           "'<input id=\"inner\">';</script>"));
     QCOMPARE(evaluate(QStringLiteral(R"((function (field, initial, start, end) {
             const doc = field.ownerDocument;
             if (field.isContentEditable) {
@@ -431,7 +632,7 @@ void TestBrowserComponent::pastesAtCaret()
                     field.setSelectionRange(start, end);
             }
             doc.defaultView.inputs = 0;
-            return doc.activeElement === field;
+            return field.getRootNode().activeElement === field;
         })(%1, %2, %3, %4))")
                           .arg(field, js(initial))
                           .arg(selectionStart)
@@ -441,8 +642,9 @@ void TestBrowserComponent::pastesAtCaret()
     QGuiApplication::clipboard()->setText(sentinel);
 
     for (const QString &text : {pasted, QStringLiteral("|")}) {
-        QCOMPARE(waitForAnswer([&](auto done) { m_browser->pasteIntoFocusedField(text, done); }),
-                 QVariant(true));
+        QCOMPARE(
+            waitForAnswer([&](auto done) { m_browser->pasteIntoFocusedField(this, text, done); }),
+            QVariant(true));
     }
 
     QCOMPARE(
@@ -460,17 +662,24 @@ void TestBrowserComponent::refusesPasteWithoutEditableFocus_data()
     QTest::newRow("nothing focused") << "document.body";
     QTest::newRow("read-only text area") << "document.getElementById('locked')";
     QTest::newRow("check box") << "document.getElementById('box')";
+    QTest::newRow("frame of another site") << "document.getElementById('foreign')";
 }
 
 void TestBrowserComponent::refusesPasteWithoutEditableFocus()
 {
     QFETCH(QString, field);
-    QVERIFY(load("/refusing", InputCounter + "<textarea id=\"locked\" readonly>kept</textarea>"
-                                             "<input id=\"box\" type=\"checkbox\" value=\"on\">"));
+    m_server.setResponse("/inner", LocalHttpServer::html("<textarea></textarea>"));
+    // The same server under another name is another site.
+    const QByteArray foreign = "http://localhost:" + QByteArray::number(m_server.port()) + "/inner";
+    QVERIFY(load("/refusing", InputCounter +
+                                  "<textarea id=\"locked\" readonly>kept</textarea>"
+                                  "<input id=\"box\" type=\"checkbox\" value=\"on\">"
+                                  "<iframe id=\"foreign\" src=\"" +
+                                  foreign + "\"></iframe>"));
     evaluate(field + QStringLiteral(".focus()"));
 
     QCOMPARE(waitForAnswer([&](auto done) {
-                 m_browser->pasteIntoFocusedField(QStringLiteral("text"), done);
+                 m_browser->pasteIntoFocusedField(this, QStringLiteral("text"), done);
              }),
              QVariant(false));
     QCOMPARE(evaluate(QStringLiteral("[document.getElementById('locked').value, "
@@ -491,6 +700,9 @@ void TestBrowserComponent::passesAwkwardTextUnchanged_data()
     QTest::newRow("breaking out of the call") << QStringLiteral("\"]);alert(1);//')(");
     QTest::newRow("template literal") << QStringLiteral("`${document.cookie}`");
     QTest::newRow("line feeds and tabs") << QStringLiteral("first\n\tsecond\n");
+    QTest::newRow("control characters") << QStringLiteral("bell \a escape \x1b delete \x7f");
+    QTest::newRow("markup with a handler")
+        << QStringLiteral("</textarea><img src=x onerror=\"window.ran = true\">");
 }
 
 void TestBrowserComponent::passesAwkwardTextUnchanged()
@@ -498,52 +710,72 @@ void TestBrowserComponent::passesAwkwardTextUnchanged()
     QFETCH(QString, text);
     QVERIFY(load("/post", "<form><textarea id=\"area\"></textarea></form>"));
     const QString readBack = QStringLiteral("document.getElementById('area').value");
+    const Markup markup = readBody();
 
-    QCOMPARE(waitForAnswer([&](auto done) { m_browser->setFormFieldValue(0, 0, text, done); }),
-             QVariant(true));
+    QCOMPARE(waitForAnswer([&](auto done) {
+                 m_browser->setMessageFieldValue(this, markup.document, {{0, 0}}, text, done);
+             }).value<FieldWrite>(),
+             FieldWrite::Written);
     QCOMPARE(evaluate(readBack), QVariant(text));
 
     evaluate(QStringLiteral("document.getElementById('area').value = ''; "
                             "document.getElementById('area').focus()"));
-    QCOMPARE(waitForAnswer([&](auto done) { m_browser->pasteIntoFocusedField(text, done); }),
+    QCOMPARE(waitForAnswer([&](auto done) { m_browser->pasteIntoFocusedField(this, text, done); }),
              QVariant(true));
     QCOMPARE(evaluate(readBack), QVariant(text));
+    QCOMPARE(evaluate(QStringLiteral("window.ran === undefined")), QVariant(true));
 }
 
 void TestBrowserComponent::decidesOnPopups_data()
 {
     QTest::addColumn<bool>("cancel");
+    QTest::addColumn<bool>("clicked");
 
-    QTest::newRow("pop-ups blocked") << true;
-    QTest::newRow("pop-ups allowed") << false;
+    QTest::newRow("page pop-up blocked") << true << false;
+    QTest::newRow("page pop-up allowed") << false << false;
+    QTest::newRow("clicked new-window link with pop-ups blocked opens here") << true << true;
+    QTest::newRow("clicked new-window link with pop-ups allowed") << false << true;
 }
 
 void TestBrowserComponent::decidesOnPopups()
 {
     QFETCH(bool, cancel);
+    QFETCH(bool, clicked);
     m_server.setResponse("/popup", LocalHttpServer::html("<title>Pop-up</title>"));
-    QVERIFY(load("/opener", "<title>Opener</title>"));
+    QVERIFY(load("/opener", "<title>Opener</title><body style=\"margin:0\">"
+                            "<a href=\"/popup\" target=\"_blank\" "
+                            "style=\"display:block;height:100px\">New window</a></body>"));
+    const QUrl opener = m_server.url(QStringLiteral("/opener"));
+    const int requests = m_server.requestCount("/popup");
     QSignalSpy newWindow(m_browser, &BrowserComponent::NewWindow2);
     connect(m_browser, &BrowserComponent::NewWindow2, this, [cancel](bool *cancelled) {
         QVERIFY(!*cancelled);
         *cancelled = cancel;
     });
 
-    evaluate(QStringLiteral("window.open('/popup'); true"));
+    if (clicked)
+        QVERIFY(ClickInPage(view(), {50, 50}, Timeout));
+    else
+        evaluate(QStringLiteral("window.open('/popup'); true"));
 
     QTRY_COMPARE_WITH_TIMEOUT(newWindow.count(), 1, Timeout);
     if (cancel) {
         // The window would have been made in the same call that raised the event.
         QVERIFY(popups().isEmpty());
+        const QUrl here = clicked ? m_server.url(QStringLiteral("/popup")) : opener;
+        QTRY_COMPARE_WITH_TIMEOUT(view()->url(), here, Timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.requestCount("/popup"), requests + (clicked ? 1 : 0),
+                                  Timeout);
         return;
     }
     QCOMPARE(popups().size(), 1);
+    QCOMPARE(view()->url(), opener);
     QPointer<QWebEngineView> popup = popups().first();
     QVERIFY(popup->isVisible());
     QCOMPARE(popup->page()->profile(), m_profile);
     QTRY_COMPARE_WITH_TIMEOUT(popup->url(), m_server.url(QStringLiteral("/popup")), Timeout);
     QTRY_COMPARE_WITH_TIMEOUT(popup->windowTitle(), QStringLiteral("Pop-up"), Timeout);
-    QCOMPARE(m_server.requestCount("/popup"), 1);
+    QCOMPARE(m_server.requestCount("/popup"), requests + 1);
 
     // A pop-up opens pop-ups of its own, without asking the pane.
     popup->page()->runJavaScript(QStringLiteral("window.open('/popup')"));
@@ -557,6 +789,56 @@ void TestBrowserComponent::decidesOnPopups()
     QPointer<QWebEngineView> nested = popups().first();
     nested->page()->runJavaScript(QStringLiteral("window.close()"));
     QTRY_VERIFY_WITH_TIMEOUT(nested.isNull(), Timeout);
+}
+
+void TestBrowserComponent::deniesPermissionRequests_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("answer");
+
+    QTest::newRow("location")
+        << "navigator.geolocation.getCurrentPosition(() => window.answer = 'granted', "
+           "error => window.answer = 'refused ' + error.code)"
+        << "refused 1";
+    QTest::newRow("notifications")
+        << "Notification.requestPermission().then(result => window.answer = result)"
+        << "denied";
+}
+
+void TestBrowserComponent::deniesPermissionRequests()
+{
+    QFETCH(QString, request);
+    QFETCH(QString, answer);
+    QVERIFY(load("/asking", "<p>Asking</p>"));
+
+    evaluate(request + QStringLiteral("; true"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(QStringLiteral("window.answer")), QVariant(answer), Timeout);
+}
+
+void TestBrowserComponent::refusesScriptAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("script address") << "javascript:location='/ran'";
+    QTest::newRow("mixed case with spaces around") << "  JavaScript:location='/ran'  ";
+    QTest::newRow("tab inside the scheme") << "java\tscript:location='/ran'";
+}
+
+void TestBrowserComponent::refusesScriptAddresses()
+{
+    QFETCH(QString, address);
+    QVERIFY(load("/shown", "<title>Shown</title>"));
+    const QString shown = m_browser->LocationURL();
+    QSignalSpy begin(m_browser, &BrowserComponent::DownloadBegin);
+
+    m_browser->Navigate(address);
+
+    QCOMPARE(m_browser->LocationURL(), shown);
+    // Had the script run, it would have asked for its page before this one loads.
+    QVERIFY(load("/after", "<title>After</title>"));
+    QCOMPARE(m_server.requestCount("/ran"), 0);
+    QCOMPARE(begin.count(), 1);
 }
 
 void TestBrowserComponent::keepsCookiesAcrossRestart()

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "browser/postingformscan.h"
+
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -8,24 +12,52 @@
 
 class QJsonArray;
 class QVariant;
+class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
 class QWebEngineView;
 class QWidget;
 
 // The embedded web browser as the program uses it: navigation, reading and filling the
-// shown page, and the events the panes react to. Page access is asynchronous: the result
-// arrives in the callback, on the user-interface thread, after the call has returned.
+// shown page, and the events the panes react to.
+//
+// Page access is asynchronous. Each callback is called exactly once, always later from the
+// event loop and never inside the call that started it, so it may show a message box. It is
+// dropped when its context object is gone or the component is destroyed first. When the page
+// cannot be reached (no view, a page process that has ended) the callback gets the failure.
 class BrowserComponent final : public QObject
 {
     Q_OBJECT
 
 public:
+    // What one read of the page body gave.
+    struct BodyMarkup
+    {
+        // False when the page could not be read.
+        bool read = false;
+        // False for a document without a body, such as an image or a plain SVG file.
+        bool hasBody = false;
+        // The address of the document the markup came from.
+        QString address;
+        // Names the document read; a write that is given it reaches only that document.
+        QString document;
+        QString outerHtml;
+        // Read only when asked for.
+        QString innerHtml;
+    };
+    enum class BodyParts { Outer, OuterAndInner };
+    Q_ENUM(BodyParts)
+
+    enum class FieldWrite { Written, NoVisibleTextArea, Failed };
+    Q_ENUM(FieldWrite)
+
     BrowserComponent(QWebEngineProfile *profile, QWidget *parent);
     ~BrowserComponent() override;
 
     // The widget that shows the page; place and size it like any control.
     QWidget *widget() const;
 
+    // Loads the address, completing a missing scheme like a browser's address bar. A
+    // "javascript:" address is not loaded: it would run in the page shown.
     void Navigate(const QString &text);
     // False when there is no page in that direction.
     bool GoBack();
@@ -36,18 +68,23 @@ public:
     QString LocationURL() const;
     QString LocationName() const;
 
-    // The serialized markup of the page body with / without its own tag; empty without a body.
-    void readBodyOuterHtml(std::function<void(const QString &)> done);
-    void readBodyInnerHtml(std::function<void(const QString &)> done);
+    // The serialized markup of the page body, read from one document in one step.
+    void readBodyMarkup(QObject *context, BodyParts parts,
+                        std::function<void(const BodyMarkup &)> done);
 
-    // Sets the value of control fieldIndex of form formIndex (both zero-based, document order).
-    // done(false) when that form or control does not exist.
-    void setFormFieldValue(int formIndex, int fieldIndex, const QString &text,
-                           std::function<void(bool)> done);
+    // Writes the text into the first of the candidate fields that is a text area the user can
+    // see and edit, passing over hidden, read-only and disabled ones, and tells the page's
+    // scripts through input and change events as if the user had typed. Failed, with nothing
+    // written, when the shown document is not the one read or a candidate is not a text area.
+    void setMessageFieldValue(QObject *context, const QString &document,
+                              const QList<FormFieldPosition> &candidates, const QString &text,
+                              std::function<void(FieldWrite)> done);
 
     // Inserts the text at the caret of the page's focused field, replacing its selection,
-    // without touching the system clipboard. done(false) when no field has the focus.
-    void pasteIntoFocusedField(const QString &text, std::function<void(bool)> done);
+    // without touching the system clipboard; also in same-origin frames and open shadow roots.
+    // done(false) when no editable field has the focus.
+    void pasteIntoFocusedField(QObject *context, const QString &text,
+                               std::function<void(bool)> done);
 
 Q_SIGNALS:
     void StatusTextChange(const QString &text);
@@ -55,15 +92,32 @@ Q_SIGNALS:
     void DownloadBegin();
     void DownloadComplete();
     void TitleChange(const QString &text);
-    // The page asks for a new window; setting *cancel to true suppresses it.
+    // The page asks for a new window; setting *cancel to true suppresses it. A cancelled
+    // request that the user started with a click opens in this browser instead.
     void NewWindow2(bool *cancel);
+    // The page's process crashed or was killed; the next load starts a new one.
+    void PageCrashed();
 
 private:
     class Page;
-    void runScript(const QString &function, const QJsonArray &arguments,
+    struct PendingCall
+    {
+        QPointer<QObject> context;
+        std::function<void(const QVariant &)> done;
+    };
+
+    void runScript(QObject *context, const QString &function, const QJsonArray &arguments,
                    std::function<void(const QVariant &)> done);
+    void answer(quint64 call, const QVariant &result);
+    void failPendingCalls();
+    void handleNewWindowRequested(QWebEngineNewWindowRequest &request);
 
     // A pointer that clears itself, because the view may be deleted with the widget it was
     // placed in before this object goes.
     QPointer<QWebEngineView> m_view;
+    QWebEngineProfile *m_profile;
+    QHash<quint64, PendingCall> m_pendingCalls;
+    quint64 m_lastCall = 0;
+    // Set when the page's process has ended, until the next load starts one.
+    bool m_pageProcessGone = false;
 };

@@ -1,5 +1,7 @@
 #include "popupwindow.h"
 
+#include "pagepermissions.h"
+
 #include <QWebEnginePage>
 
 PopupWindow::PopupWindow(QWebEngineProfile *profile, QWidget *owner)
@@ -9,6 +11,7 @@ PopupWindow::PopupWindow(QWebEngineProfile *profile, QWidget *owner)
     setWindowFlag(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(800, 600);
+    DenyPermissionRequests(page());
     connect(page(), &QWebEnginePage::titleChanged, this, &QWidget::setWindowTitle);
     connect(page(), &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
     connect(page(), &QWebEnginePage::geometryChangeRequested, this,

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QPoint>
+
+class QWebEngineView;
+
+// Pointer input into a page shown by the real engine, as the user's mouse gives it.
+
+// Moves the pointer over the page to the position.
+void MovePointer(QWebEngineView *view, QPoint position);
+
+// Clicks at the position once the page takes pointer input: a page that has just loaded drops
+// input until its first frame is shown. False when the page never took input.
+bool ClickInPage(QWebEngineView *view, QPoint position, int timeoutMs);
