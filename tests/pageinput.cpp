@@ -34,11 +34,12 @@ bool ClickInPage(QWebEngineView *view, QPoint position, int timeoutMs)
         QStringLiteral("window.pointerSeen = false;"
                        "addEventListener('mousemove', () => window.pointerSeen = true, true);"),
         timeoutMs);
+    // Tried in the page's top left corner, which belongs to the page itself, not to a frame.
     bool nudge = false;
     const bool ready = QTest::qWaitFor(
         [&] {
             // Alternate by a pixel, so that every move is a real one.
-            MovePointer(view, position + QPoint(nudge ? 1 : 0, 0));
+            MovePointer(view, QPoint(nudge ? 2 : 1, 1));
             nudge = !nudge;
             const auto seen = evaluate(view, QStringLiteral("window.pointerSeen"), timeoutMs);
             return seen && seen->toBool();

@@ -1,11 +1,11 @@
 #include "postingformscan.h"
 
+#include "common/textfile.h"
+
 #include <algorithm>
 #include <array>
 
 namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
 
 // Elements whose content the serializer writes out unescaped: a "<form" in there is text.
 // Noscript counts among them because the engine runs scripts.
