@@ -3,6 +3,7 @@
 #include "browser/postingformscan.h"
 #include "common/textfile.h"
 #include "pageinput.h"
+#include "pageprobe.h"
 #include "support/localhttpserver.h"
 #include "support/tempappfolder.h"
 
@@ -54,18 +55,6 @@ using FieldWrite = BrowserComponent::FieldWrite;
 const QByteArray InputCounter = R"(<script>
 window.inputs = 0;
 document.addEventListener('input', () => ++window.inputs, true);
-</script>)";
-
-// Every control's value by id, and the input and change events the page's scripts saw.
-const QByteArray FieldValues = R"(<script>
-window.fieldEvents = [];
-for (const type of ['input', 'change'])
-    document.addEventListener(type, e => fieldEvents.push(type + ':' + e.target.id), true);
-function fieldValues() {
-    const values = {};
-    document.querySelectorAll('input, textarea, select').forEach(e => values[e.id] = e.value);
-    return values;
-}
 </script>)";
 
 } // namespace
