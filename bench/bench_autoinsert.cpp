@@ -78,8 +78,9 @@ template <typename Start> QVariant waitForAnswer(Start start)
 {
     auto answer = std::make_shared<std::optional<QVariant>>();
     start([answer](const QVariant &value) { *answer = value; });
-    QTest::qWaitFor([&] { return answer->has_value(); }, Timeout);
-    return answer->value_or(QVariant());
+    if (!QTest::qWaitFor([&] { return answer->has_value(); }, Timeout))
+        return QVariant();
+    return **answer;
 }
 
 // Milliseconds of each of the runs of the work.
@@ -149,7 +150,8 @@ int main(int argc, char *argv[])
                                     outerHtml = markup.outerHtml;
                                     done = true;
                                 });
-        QTest::qWaitFor([&] { return done; }, Timeout);
+        if (!QTest::qWaitFor([&] { return done; }, Timeout))
+            outerHtml.clear();
     });
     const QList<double> scans = timeRuns([&] {
         const QString prepared = PreparePostingMarkup(outerHtml) + CrLf;

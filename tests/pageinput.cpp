@@ -14,7 +14,8 @@ std::optional<QVariant> evaluate(QWebEngineView *view, const QString &script, in
 {
     auto result = std::make_shared<std::optional<QVariant>>();
     view->page()->runJavaScript(script, [result](const QVariant &value) { *result = value; });
-    QTest::qWaitFor([&] { return result->has_value(); }, timeoutMs);
+    if (!QTest::qWaitFor([&] { return result->has_value(); }, timeoutMs))
+        return std::nullopt;
     return *result;
 }
 } // namespace

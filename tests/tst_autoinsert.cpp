@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -296,6 +297,10 @@ void TestAutoInsert::insertsIntoMessageField()
     const QString body = evaluate(QStringLiteral("document.body.outerHTML")).toString();
     QCOMPARE(QString::fromUtf8(m_temp->readBytes(QStringLiteral("htmltemp.txt"))),
              PreparePostingMarkup(body) + CrLf);
+    // The page may show private messages.
+    QCOMPARE(QFile::permissions(m_temp->filePath(QStringLiteral("htmltemp.txt"))) &
+                 ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void TestAutoInsert::messageArrivesUnchanged_data()

@@ -32,7 +32,10 @@ void AutoInsert::FindPostingForm(const BrowserComponent::BodyMarkup &markup, con
         return;
     }
     const QString prepared = PreparePostingMarkup(markup.outerHtml) + CrLf;
-    if (WriteWholeFile(m_folder.filePath(DataFile::HtmlTemp), prepared).failed()) {
+    // The page may show the user's private messages.
+    if (WriteWholeFile(m_folder.filePath(DataFile::HtmlTemp), prepared, TextEncoding::Utf8,
+                       OwnerOnly)
+            .failed()) {
         reportFailure();
         return;
     }

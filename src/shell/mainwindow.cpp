@@ -7,7 +7,11 @@
 #include "appearance/programwindows.h"
 #include "appearance/replacelabels.h"
 #include "appearance/skinlabel.h"
+#include "browser/autoinsert.h"
 #include "browser/browsercomponent.h"
+#include "browser/downloadsaver.h"
+#include "browser/mainbrowserpane.h"
+#include "browser/savefiledialog.h"
 #include "browser/websitewindow.h"
 #include "common/prompts.h"
 #include "common/settingsstore.h"
@@ -148,6 +152,7 @@ MainWindow::MainWindow(const MainWindowContext &context)
     connectLibrary();
     connectForums();
     connectWatcher();
+    connectBrowserPane();
     connectAppearance();
 
     connect(m_context.settings, &SettingsStore::writeFailed, this, [this](const QString &message) {
@@ -696,6 +701,61 @@ void MainWindow::connectWatcher()
         TabStrip1->setSelectedIndex(2);
         m_watcher->StartReplyCheck();
     });
+}
+
+// The browser buttons, the status texts and the message tools work on the pane's page.
+void MainWindow::connectBrowserPane()
+{
+    m_browserPane = new MainBrowserPane(WebBrowser1,
+                                        {[this] { return txtSubject->text(); },
+                                         [this] { return txtUsername->text(); },
+                                         [this] { return txtPassword->text(); },
+                                         [this] {
+                                             return outgoingMessage();
+                                         }},
+                                        this);
+    m_autoInsert = new AutoInsert(
+        WebBrowser1, m_browserPane, m_context.folder, m_context.prompts,
+        [this] { return outgoingMessage(); }, this);
+    m_saveFileDialog = std::make_unique<FileDialogSaveFileDialog>(this);
+    if (m_context.profile)
+        new DownloadSaver(m_context.profile, m_saveFileDialog.get(), m_context.prompts, this);
+
+    const auto go = [this] {
+        m_browserPane->Go(Text5->text());
+    };
+    connect(Command3, &QPushButton::clicked, this, go);
+    connect(Text5, &QLineEdit::returnPressed, this, go);
+    connect(Command4, &QPushButton::clicked, m_browserPane, &MainBrowserPane::GoBack);
+    connect(Command5, &QPushButton::clicked, m_browserPane, &MainBrowserPane::GoForward);
+    connect(Command6, &QPushButton::clicked, m_browserPane, &MainBrowserPane::Stop);
+    connect(Command7, &QPushButton::clicked, m_browserPane, &MainBrowserPane::Refresh);
+    m_browserPane->setPopupsBlocked(Check1->isChecked());
+    connect(Check1, &QCheckBox::toggled, m_browserPane, &MainBrowserPane::setPopupsBlocked);
+    connect(m_browserPane, &MainBrowserPane::addressChanged, Text5, &QLineEdit::setText);
+    connect(m_browserPane, &MainBrowserPane::connectionTextChanged, this,
+            [this](const QString &text) { StatusBar1->setPanelText(1, text); });
+    connect(m_browserPane, &MainBrowserPane::statusTextChanged, this,
+            [this](const QString &text) { StatusBar1->setPanelText(2, text); });
+
+    connect(m_browserPane, &MainBrowserPane::watchRequested, m_watcher,
+            &ReplyWatcher::WatchCurrentPage);
+    // An opened watched post is measured again once it shows.
+    connect(m_watcher, &ReplyWatcher::postOpened, m_browserPane,
+            &MainBrowserPane::armForWatchedPost);
+
+    connect(cmdMessage, &QToolButton::clicked, m_autoInsert, &AutoInsert::run);
+    connect(toolsMenuItem[1], &QAction::triggered, m_autoInsert, &AutoInsert::run);
+    // Buttons 0 to 3, then Tools: Paste Message, Subject, Username and Password.
+    const auto pasteOnClick = [this](auto *sender, auto signal, int index) {
+        connect(sender, signal, m_browserPane,
+                [this, index] { m_browserPane->PasteIntoFocusedField(index); });
+    };
+    for (int index = 0; index < static_cast<int>(cmdPaste.size()); ++index)
+        pasteOnClick(cmdPaste[index], &QPushButton::clicked, index);
+    const int menuPasteIndexes[] = {3, 0, 1, 2};
+    for (int item = 0; item < 4; ++item)
+        pasteOnClick(toolsMenuItem[4 + item], &QAction::triggered, menuPasteIndexes[item]);
 }
 
 void MainWindow::connectAppearance()

@@ -12,11 +12,13 @@
 #include <array>
 #include <memory>
 
+class AutoInsert;
 class AuxiliaryWindows;
 class BrowserComponent;
 struct DataFileError;
 class ForumList;
 class MessageEditor;
+class MainBrowserPane;
 class MessagesFile;
 class Prompts;
 class QAction;
@@ -34,6 +36,7 @@ class QWebEngineProfile;
 struct SavedMessage;
 class SavedMessagesWindow;
 class ReplyWatcher;
+class SaveFileDialog;
 class SettingsStore;
 class SkinLabelArray;
 class StatusPanels;
@@ -112,6 +115,7 @@ private:
     void openTemplateEditor();
     void openWebsiteWindow();
     void connectWatcher();
+    void connectBrowserPane();
     void connectAppearance();
     void applyAppearance();
     void closeOtherWindows();
@@ -129,6 +133,10 @@ private:
     QPointer<TemplateEditor> m_templateEditor;
     QPointer<WebsiteWindow> m_websiteWindow;
     AuxiliaryWindows *m_auxiliaryWindows = nullptr;
+    // The browser pane's handlers, auto-insert and the dialog that places downloads.
+    MainBrowserPane *m_browserPane = nullptr;
+    AutoInsert *m_autoInsert = nullptr;
+    std::unique_ptr<SaveFileDialog> m_saveFileDialog;
     // File > Exit ends the program even while the separate browser window is open.
     bool m_exitRequested = false;
 
