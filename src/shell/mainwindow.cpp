@@ -732,7 +732,11 @@ void MainWindow::connectBrowserPane()
     connect(Command7, &QPushButton::clicked, m_browserPane, &MainBrowserPane::Refresh);
     m_browserPane->setPopupsBlocked(Check1->isChecked());
     connect(Check1, &QCheckBox::toggled, m_browserPane, &MainBrowserPane::setPopupsBlocked);
-    connect(m_browserPane, &MainBrowserPane::addressChanged, Text5, &QLineEdit::setText);
+    connect(m_browserPane, &MainBrowserPane::addressChanged, this, [this](const QString &address) {
+        Text5->setText(address);
+        // A long address shows from its start, which tells where the page is.
+        Text5->setCursorPosition(0);
+    });
     connect(m_browserPane, &MainBrowserPane::connectionTextChanged, this,
             [this](const QString &text) { StatusBar1->setPanelText(1, text); });
     connect(m_browserPane, &MainBrowserPane::statusTextChanged, this,
