@@ -134,8 +134,9 @@ void TestDownloadSaver::savesWhereUserChooses()
             QVERIFY(prompts.calls().first().text.startsWith(
                 QStringLiteral("The download could not be saved to ")));
     }
+    // The engine removes a cancelled download's file shortly after it reports the end.
     QDir partial(download->downloadDirectory());
-    QCOMPARE(partial.entryList(QDir::Files), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(partial.entryList(QDir::Files), QStringList(), Timeout);
     QStringList expectedFiles{QStringLiteral("existing.zip")};
     if (choice == QLatin1String("saved.zip"))
         expectedFiles.append(choice);

@@ -92,12 +92,10 @@ void DownloadSaver::askWhere(QPointer<QWebEngineDownloadRequest> download)
         m_dialog->chooseSavePath(downloads.filePath(download->suggestedFileName()));
     if (!download)
         return;
-    if (path.isEmpty()) {
-        download->cancel();
-        QFile::remove(partialPath(download));
-        return;
-    }
+    // An empty target drops the file once the download has ended, whichever way it ends.
     m_targets.insert(download, path);
+    if (path.isEmpty())
+        download->cancel();
     handleFinished(download);
 }
 
@@ -107,6 +105,10 @@ void DownloadSaver::handleFinished(QWebEngineDownloadRequest *download)
     if (!download->isFinished() || !m_targets.contains(download))
         return;
     const QString target = m_targets.take(download);
+    if (target.isEmpty()) {
+        QFile::remove(partialPath(download));
+        return;
+    }
     switch (download->state()) {
     case QWebEngineDownloadRequest::DownloadCompleted:
         moveToTarget(download, target);

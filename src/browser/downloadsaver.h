@@ -38,6 +38,7 @@ private:
     Prompts *m_prompts;
     QTemporaryDir m_partialFolder;
     int m_lastPartial = 0;
-    // The chosen path of each download whose place the user has chosen.
+    // The chosen path of each download whose place the user has chosen; empty when the user
+    // cancelled.
     QHash<QWebEngineDownloadRequest *, QString> m_targets;
 };
