@@ -38,15 +38,56 @@ QString executableFolder(const QString &argument0)
     return self.exists() ? self.canonicalPath() : QFileInfo(argument0).absolutePath();
 }
 
+// Lines the web engine prints when it is loaded after the application object, as it is here
+// behind the splash, and when it draws in software: both are intended, so they tell a user
+// nothing.
+const QLatin1String HarmlessWebEngineMessages[] = {
+    QLatin1String("Qt WebEngine seems to be initialized from a plugin."),
+    QLatin1String("No suitable graphics backend found")};
+QtMessageHandler g_nextMessageHandler = nullptr;
+
+void dropHarmlessMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    for (const QLatin1String harmless : HarmlessWebEngineMessages) {
+        if (message.startsWith(harmless))
+            return;
+    }
+    g_nextMessageHandler(type, context, message);
+}
+
 // The web engine's start-up chatter (its GL set-up, the console of its own pages) is of no use
-// to a user. Rules and flags set in the environment win over these.
-void quietenWebEngine()
+// to a user. Without the sandbox the engine's zygote, which starts sandboxed page processes, has
+// nothing to do and only takes memory; drawing in software, the engine needs no GPU process
+// setting up OpenGL. Rules and flags set in the environment win over these.
+void setUpWebEngine(bool sandboxed, bool softwareDrawing)
 {
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\n"
                                                     "default.info=false\n"
                                                     "js=false"));
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=3");
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        g_nextMessageHandler = qInstallMessageHandler(dropHarmlessMessages);
+    if (!qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        return;
+    QByteArray flags = "--log-level=3";
+    if (!sandboxed)
+        flags += " --no-zygote";
+    if (softwareDrawing)
+        flags += " --disable-gpu";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
+// Pages are drawn through OpenGL where the machine has a graphics device. Without one OpenGL
+// is Mesa's software emulation, which loads LLVM (some 40 MB) to do more slowly what the
+// engine's own software drawing does, so the engine draws in software then.
+bool drawsInSoftware()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
+        const bool graphicsDevice =
+            !QDir(QStringLiteral("/dev/dri")).entryList(QDir::System).isEmpty();
+        if (!graphicsDevice)
+            qputenv("QT_QUICK_BACKEND", "software");
+    }
+    return qgetenv("QT_QUICK_BACKEND") == "software";
 }
 
 // A later start on a data folder the program already runs on brings that program to the front
@@ -137,7 +178,8 @@ int main(int argc, char *argv[])
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         std::fputs("Kelvadin runs as root: the web engine's sandbox is switched off.\n", stderr);
     }
-    quietenWebEngine();
+    const bool softwareDrawing = drawsInSoftware();
+    setUpWebEngine(qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"), softwareDrawing);
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(KELVADIN_APP_ID));
 
@@ -146,7 +188,8 @@ int main(int argc, char *argv[])
     std::unique_ptr<ProgramModule> program;
     SplashWindow splash(brand);
     QObject::connect(&splash, &SplashWindow::loaded, &app, [&] {
-        shareOpenGLContexts(&app);
+        if (!softwareDrawing)
+            shareOpenGLContexts(&app);
         QString error;
         program.reset(loadProgramModule(programFolder, brand, location, &error));
         if (!program) {
