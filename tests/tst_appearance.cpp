@@ -144,6 +144,7 @@ private Q_SLOTS:
     void aboutShowsBrand();
     void mainWindowClosingFollowsSeparateBrowserWindow_data();
     void mainWindowClosingFollowsSeparateBrowserWindow();
+    void anotherStartBringsTheOpenWindowToTheFront();
 
 private:
     std::optional<Skin> m_skin;
@@ -689,6 +690,31 @@ void TestAppearance::mainWindowClosingFollowsSeparateBrowserWindow()
     QCOMPARE(ended.size(), endsAtOnce ? 0 : 1);
     QVERIFY(!m_skin->engine().isStarted());
     windows.setMainWindowClosed(false);
+}
+
+void TestAppearance::anotherStartBringsTheOpenWindowToTheFront()
+{
+    ProgramWindows &windows = ProgramWindows::instance();
+    QWidget mainWindow;
+    QWidget separate;
+    windows.setMainWindow(&mainWindow);
+    windows.setSeparateBrowserWindow(&separate);
+    mainWindow.show();
+    separate.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+
+    mainWindow.showMinimized();
+    QTRY_VERIFY(mainWindow.isMinimized());
+    windows.bringToFront();
+    QTRY_VERIFY(!mainWindow.isMinimized());
+    QTRY_VERIFY(mainWindow.isActiveWindow());
+
+    // With the main window closed, the separate browser window is the one to show.
+    mainWindow.close();
+    windows.bringToFront();
+    QTRY_VERIFY(separate.isActiveWindow());
+    windows.setMainWindow(nullptr);
+    windows.setSeparateBrowserWindow(nullptr);
 }
 
 int main(int argc, char *argv[])
