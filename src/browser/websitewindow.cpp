@@ -4,6 +4,7 @@
 #include "appearance/programwindows.h"
 #include "appearance/replacelabels.h"
 #include "appearance/setontop.h"
+#include "browser/browserbuttons.h"
 #include "browser/browsercomponent.h"
 #include "shell/statuspanels.h"
 #include "shell/twips.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -26,7 +26,6 @@ constexpr TwipsRect DesignedText1{540, 240, 4875, 315};
 constexpr TwipsRect DesignedCommand3{5460, 240, 795, 315};
 constexpr TwipsRect DesignedWebBrowser1{120, 1140, 6135, 5595};
 
-constexpr QSize ButtonIconSize(12, 12);
 } // namespace
 
 WebsiteWindow::WebsiteWindow(const BrandInfo &brand, QWebEngineProfile *profile, QWidget *parent)
@@ -58,41 +57,16 @@ void WebsiteWindow::buildControls(QWebEngineProfile *profile)
     twips.place(Text1, DesignedText1);
     Label5->setBuddy(Text1);
 
-    struct Button
-    {
-        QPushButton *&button;
-        const char *name;
-        const char *caption;
-        const char *toolTip;
-        QStyle::StandardPixmap icon;
-        TwipsRect designed;
-    };
-    const Button buttons[] = {
-        {Command3, "Command3", "Go", "browse the entered url", QStyle::SP_CommandLink,
-         DesignedCommand3},
-        {Command4, "Command4", "Back", "back", QStyle::SP_ArrowBack, {540, 600, 1000, 435}},
-        {Command5,
-         "Command5",
-         "Forward",
-         "forward",
-         QStyle::SP_ArrowForward,
-         {1620, 600, 1000, 435}},
-        {Command6, "Command6", "Stop", "stop", QStyle::SP_BrowserStop, {2700, 600, 1000, 435}},
-        {Command7,
-         "Command7",
-         "Refresh",
-         "refresh",
-         QStyle::SP_BrowserReload,
-         {3780, 600, 1000, 435}},
-    };
-    for (const Button &entry : buttons) {
-        entry.button = new QPushButton(QLatin1String(entry.caption), frmBrowser);
-        entry.button->setObjectName(QLatin1String(entry.name));
-        entry.button->setToolTip(QLatin1String(entry.toolTip));
-        entry.button->setIcon(style()->standardIcon(entry.icon));
-        entry.button->setIconSize(ButtonIconSize);
-        twips.place(entry.button, entry.designed);
-    }
+    const BrowserButtons buttons = MakeBrowserButtons(frmBrowser, {DesignedCommand3,
+                                                                   {540, 600, 1000, 435},
+                                                                   {1620, 600, 1000, 435},
+                                                                   {2700, 600, 1000, 435},
+                                                                   {3780, 600, 1000, 435}});
+    Command3 = buttons.Command3;
+    Command4 = buttons.Command4;
+    Command5 = buttons.Command5;
+    Command6 = buttons.Command6;
+    Command7 = buttons.Command7;
 
     WebBrowser1 = new BrowserComponent(profile, frmBrowser);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));

@@ -8,6 +8,7 @@
 #include "appearance/replacelabels.h"
 #include "appearance/skinlabel.h"
 #include "browser/autoinsert.h"
+#include "browser/browserbuttons.h"
 #include "browser/browsercomponent.h"
 #include "browser/downloadsaver.h"
 #include "browser/mainbrowserpane.h"
@@ -68,9 +69,6 @@ const QString NewRepliesCaption = QStringLiteral("New Replies ");
 // The last message is stored this long after typing stops, so a crash loses little.
 constexpr int LastMessageDelayMs = 1000;
 
-// Small enough that the captions fit beside the pictures on the browser buttons.
-constexpr QSize BrowserButtonIconSize(12, 12);
-
 template <typename Widget> Widget *named(Widget *widget, const QString &name)
 {
     widget->setObjectName(name);
@@ -96,21 +94,6 @@ QListView *listView(const QString &name, QWidget *parent, QStringListModel *rows
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     return view;
-}
-
-// The designed widths were made for a narrower font than most systems have: a caption that
-// would not fit beside its picture is drawn a little narrower instead of being cut.
-void fitCaption(QPushButton *button)
-{
-    // Room the picture, the gap beside it, the padding and the border take.
-    constexpr int Allowance = 24;
-    const int needed = button->fontMetrics().horizontalAdvance(button->text()) +
-                       button->iconSize().width() + Allowance;
-    if (needed <= button->width())
-        return;
-    QFont font = button->font();
-    font.setStretch(qMax(int(QFont::Condensed), button->width() * 100 / needed));
-    button->setFont(font);
 }
 
 QLabel *label(const QString &name, const QString &caption, QWidget *parent)
@@ -373,32 +356,14 @@ void MainWindow::buildBrowserFrame()
     Text5 = named(new QLineEdit(Frame2), QStringLiteral("Text5"));
     twips.place(Text5, Designed::Text5);
 
-    struct BrowserButton
-    {
-        QPushButton *&button;
-        const char *name;
-        const char *caption;
-        const char *toolTip;
-        QStyle::StandardPixmap icon;
-        TwipsRect designed;
-    };
-    const BrowserButton buttons[] = {
-        {Command3, "Command3", "Go", "browse the entered url", QStyle::SP_CommandLink,
-         Designed::Command3},
-        {Command4, "Command4", "Back", "back", QStyle::SP_ArrowBack, Designed::Command4},
-        {Command5, "Command5", "Forward", "forward", QStyle::SP_ArrowForward, Designed::Command5},
-        {Command6, "Command6", "Stop", "stop", QStyle::SP_BrowserStop, Designed::Command6},
-        {Command7, "Command7", "Refresh", "refresh", QStyle::SP_BrowserReload, Designed::Command7},
-    };
-    for (const BrowserButton &entry : buttons) {
-        entry.button =
-            named(new QPushButton(QLatin1String(entry.caption), Frame2), QLatin1String(entry.name));
-        entry.button->setToolTip(QLatin1String(entry.toolTip));
-        entry.button->setIcon(style()->standardIcon(entry.icon));
-        entry.button->setIconSize(BrowserButtonIconSize);
-        twips.place(entry.button, entry.designed);
-        fitCaption(entry.button);
-    }
+    const BrowserButtons buttons =
+        MakeBrowserButtons(Frame2, {Designed::Command3, Designed::Command4, Designed::Command5,
+                                    Designed::Command6, Designed::Command7});
+    Command3 = buttons.Command3;
+    Command4 = buttons.Command4;
+    Command5 = buttons.Command5;
+    Command6 = buttons.Command6;
+    Command7 = buttons.Command7;
 
     Check1 = named(new QCheckBox(QStringLiteral("No Popups"), Frame2), QStringLiteral("Check1"));
     Check1->setChecked(true);

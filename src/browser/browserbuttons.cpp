@@ -1,0 +1,57 @@
+#include "browserbuttons.h"
+
+#include "shell/twips.h"
+
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+// Small enough that the captions fit beside the pictures.
+constexpr QSize IconSize(12, 12);
+
+void fitCaption(QPushButton *button)
+{
+    // Room the picture, the gap beside it, the padding and the border take.
+    constexpr int Allowance = 24;
+    const int needed = button->fontMetrics().horizontalAdvance(button->text()) +
+                       button->iconSize().width() + Allowance;
+    if (needed <= button->width())
+        return;
+    QFont font = button->font();
+    font.setStretch(qMax(int(QFont::Condensed), button->width() * 100 / needed));
+    button->setFont(font);
+}
+} // namespace
+
+BrowserButtons MakeBrowserButtons(QWidget *parent, const BrowserButtonPlaces &places)
+{
+    BrowserButtons made;
+    struct Button
+    {
+        QPushButton *&button;
+        const char *name;
+        const char *caption;
+        const char *toolTip;
+        QStyle::StandardPixmap icon;
+        TwipsRect designed;
+    };
+    const Button buttons[] = {
+        {made.Command3, "Command3", "Go", "browse the entered url", QStyle::SP_CommandLink,
+         places.go},
+        {made.Command4, "Command4", "Back", "back", QStyle::SP_ArrowBack, places.back},
+        {made.Command5, "Command5", "Forward", "forward", QStyle::SP_ArrowForward, places.forward},
+        {made.Command6, "Command6", "Stop", "stop", QStyle::SP_BrowserStop, places.stop},
+        {made.Command7, "Command7", "Refresh", "refresh", QStyle::SP_BrowserReload, places.refresh},
+    };
+    const Twips twips = Twips::of(parent);
+    for (const Button &entry : buttons) {
+        entry.button = new QPushButton(QLatin1String(entry.caption), parent);
+        entry.button->setObjectName(QLatin1String(entry.name));
+        entry.button->setToolTip(QLatin1String(entry.toolTip));
+        entry.button->setIcon(parent->style()->standardIcon(entry.icon));
+        entry.button->setIconSize(IconSize);
+        twips.place(entry.button, entry.designed);
+        fitCaption(entry.button);
+    }
+    return made;
+}

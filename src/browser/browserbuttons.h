@@ -1,0 +1,28 @@
+#pragma once
+
+#include "shell/designedgeometry.h"
+
+class QPushButton;
+class QWidget;
+
+// The five buttons of a browser pane, each with its caption, tool tip and small picture:
+// Command3 "Go", Command4 "Back", Command5 "Forward", Command6 "Stop", Command7 "Refresh".
+struct BrowserButtons
+{
+    QPushButton *Command3 = nullptr;
+    QPushButton *Command4 = nullptr;
+    QPushButton *Command5 = nullptr;
+    QPushButton *Command6 = nullptr;
+    QPushButton *Command7 = nullptr;
+};
+
+// Where a pane places its buttons, in twips.
+struct BrowserButtonPlaces
+{
+    TwipsRect go, back, forward, stop, refresh;
+};
+
+// Makes the buttons in the parent at their designed places. A caption that would not fit
+// beside its picture is drawn a little narrower instead of being cut: the designed widths were
+// made for a narrower font than most systems have.
+BrowserButtons MakeBrowserButtons(QWidget *parent, const BrowserButtonPlaces &places);
