@@ -3,7 +3,7 @@
 #include "shell/program.h"
 
 extern "C" Q_DECL_EXPORT ProgramModule *CreateKelvadinProgram(const BrandInfo &brand,
-                                                             const DataLocation &location)
+                                                              const DataLocation &location)
 {
     return new Program(brand, location);
 }
