@@ -19,7 +19,6 @@
 #include <QWebEngineView>
 
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -225,11 +224,7 @@ bool TestAutoInsert::load(const QByteArray &page)
 
 QVariant TestAutoInsert::evaluate(const QString &script) const
 {
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    view()->page()->runJavaScript(script, [answer](const QVariant &value) { *answer = value; });
-    if (!QTest::qWaitFor([&] { return answer->has_value(); }, Timeout))
-        return QVariant();
-    return **answer;
+    return EvaluateInPage(view()->page(), script, Timeout);
 }
 
 // Clicks Auto-Insert and waits until it has ended; true when the message was written.

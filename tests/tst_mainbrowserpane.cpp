@@ -2,6 +2,7 @@
 #include "browser/browserprofile.h"
 #include "browser/mainbrowserpane.h"
 #include "pageinput.h"
+#include "pageprobe.h"
 #include "support/localhttpserver.h"
 #include "support/tempappfolder.h"
 
@@ -15,7 +16,6 @@
 #include <QWebEngineView>
 
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -117,11 +117,7 @@ bool TestMainBrowserPane::go(const QByteArray &path)
 
 QVariant TestMainBrowserPane::evaluate(const QString &script) const
 {
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    view()->page()->runJavaScript(script, [answer](const QVariant &value) { *answer = value; });
-    if (!QTest::qWaitFor([&] { return answer->has_value(); }, Timeout))
-        return QVariant();
-    return **answer;
+    return EvaluateInPage(view()->page(), script, Timeout);
 }
 
 // Calls are answered in the order they were made.

@@ -1,5 +1,6 @@
 #include "browser/browsercomponent.h"
 #include "browser/browserprofile.h"
+#include "pageprobe.h"
 #include "shell/mainwindow.h"
 #include "shell/messageeditor.h"
 #include "shell/statuspanels.h"
@@ -23,7 +24,6 @@
 #include <QWebEngineView>
 
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -114,11 +114,7 @@ bool TestMainWindowBrowser::loadThrough(const std::function<void()> &start)
 
 QVariant TestMainWindowBrowser::evaluate(const QString &script) const
 {
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    view()->page()->runJavaScript(script, [answer](const QVariant &value) { *answer = value; });
-    if (!QTest::qWaitFor([&] { return answer->has_value(); }, Timeout))
-        return QVariant();
-    return **answer;
+    return EvaluateInPage(view()->page(), script, Timeout);
 }
 
 void TestMainWindowBrowser::browserControlsDriveThePane()

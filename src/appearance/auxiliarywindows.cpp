@@ -3,22 +3,12 @@
 #include "appearance/aboutwindow.h"
 #include "appearance/helpfile.h"
 #include "appearance/helpwindow.h"
+#include "appearance/showinfront.h"
 #include "common/prompts.h"
 #include "common/settingsstore.h"
 
 #include <QCoreApplication>
 #include <QDir>
-
-namespace {
-// Brings a window that is already open to the front.
-void bringToFront(QWidget *window)
-{
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-} // namespace
 
 AuxiliaryWindows::AuxiliaryWindows(const BrandInfo &brand, const AppFolder &folder,
                                    SettingsStore *settings, Prompts *prompts, QWidget *owner)
@@ -59,7 +49,7 @@ void AuxiliaryWindows::showHelp()
 bool AuxiliaryWindows::openHelp()
 {
     if (m_help) {
-        bringToFront(m_help);
+        ShowInFront(m_help);
         return true;
     }
     auto *help = new HelpWindow(m_settings, m_brand.SkinningEnabled, m_owner);
@@ -76,7 +66,7 @@ bool AuxiliaryWindows::openHelp()
 void AuxiliaryWindows::showAbout()
 {
     if (m_about) {
-        bringToFront(m_about);
+        ShowInFront(m_about);
         return;
     }
     m_about = new AboutWindow(m_brand, m_owner);

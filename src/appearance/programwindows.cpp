@@ -1,5 +1,6 @@
 #include "programwindows.h"
 
+#include "appearance/showinfront.h"
 #include "appearance/skin.h"
 
 #include <QWidget>
@@ -43,12 +44,8 @@ void ProgramWindows::bringToFront()
 {
     QWidget *window = m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.data()
                                                                 : m_separateBrowserWindow.data();
-    if (!window || !window->isVisible())
-        return;
-    // A minimized window comes back as it was, maximized or not.
-    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    window->raise();
-    window->activateWindow();
+    if (window && window->isVisible())
+        ShowInFront(window);
 }
 
 void ProgramWindows::releaseSkinEngine()

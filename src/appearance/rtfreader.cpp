@@ -1,5 +1,7 @@
 #include "rtfreader.h"
 
+#include "common/textfile.h"
+
 #include <QColor>
 #include <QHash>
 #include <QList>
@@ -8,7 +10,6 @@
 #include <QTextList>
 
 #include <algorithm>
-#include <array>
 #include <utility>
 #include <vector>
 
@@ -23,17 +24,6 @@ constexpr double MaxIndentTwips = 14400;
 // Each item added to a list costs time in proportion to the list's length, so a longer run
 // of list paragraphs continues in a new list.
 constexpr int MaxListItems = 100;
-
-// Windows-1252 bytes 0x80 to 0x9F; the five it leaves undefined keep their C1 code.
-constexpr std::array<char16_t, 32> Windows1252High{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QChar fromWindows1252(uchar byte)
-{
-    return byte >= 0x80 && byte < 0xA0 ? QChar(Windows1252High[byte - 0x80]) : QChar(byte);
-}
 
 enum class Destination {
     Text,
@@ -194,7 +184,7 @@ void Reader::read()
         case '\n':
             break;
         default:
-            addPendingSkip(fromWindows1252(static_cast<uchar>(c)));
+            addPendingSkip(Windows1252Character(static_cast<uchar>(c)));
             break;
         }
     }
@@ -278,7 +268,7 @@ void Reader::controlSymbol(char symbol)
             ++m_pos;
         }
         if (digits > 0)
-            addPendingSkip(fromWindows1252(static_cast<uchar>(value)));
+            addPendingSkip(Windows1252Character(static_cast<uchar>(value)));
         break;
     }
     case '\r':

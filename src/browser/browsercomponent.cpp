@@ -203,7 +203,7 @@ public:
 };
 
 BrowserComponent::BrowserComponent(QWebEngineProfile *profile, QWidget *parent)
-    : QObject(parent), m_view(new QWebEngineView(parent)), m_profile(profile)
+    : QObject(parent), m_view(new QWebEngineView(parent))
 {
     m_view->setPage(new Page(profile, this, m_view));
 }
@@ -375,7 +375,7 @@ void BrowserComponent::handleNewWindowRequested(QWebEngineNewWindowRequest &requ
         return;
     }
     // Owned by the window that shows this page, so it never outlives the profile.
-    auto *popup = new PopupWindow(m_profile, m_view->window());
+    auto *popup = new PopupWindow(m_view->page()->profile(), m_view->window());
     if (!request.requestedGeometry().isEmpty())
         popup->setGeometry(request.requestedGeometry());
     popup->show();

@@ -115,7 +115,6 @@ private:
     // A pointer that clears itself, because the view may be deleted with the widget it was
     // placed in before this object goes.
     QPointer<QWebEngineView> m_view;
-    QWebEngineProfile *m_profile;
     QHash<quint64, PendingCall> m_pendingCalls;
     quint64 m_lastCall = 0;
     // Set when the page's process has ended, until the next load starts one.

@@ -42,21 +42,19 @@ bool SettingsStore::sync()
         m_settings = std::move(fresh);
     }
     m_settings->sync();
-    if (m_settings->status() == QSettings::NoError) {
-        m_failureReported = false;
+    const bool written = m_settings->status() == QSettings::NoError;
+    if (written) {
         // The file holds the draft of the message: it is its owner's alone. Later writes keep
         // the rights the file has.
         NarrowToOwner(fileName());
-        return true;
     }
-    if (!m_failureReported) {
-        m_failureReported = true;
+    if (m_writeFailures.tellAbout(!written)) {
         Q_EMIT writeFailed(
             QStringLiteral("The settings could not be saved to %1.\n\n%2\n\nYour message draft "
                            "and settings are kept only while the program runs.")
                 .arg(QDir::toNativeSeparators(fileName()), writeProblem()));
     }
-    return false;
+    return written;
 }
 
 QString SettingsStore::writeProblem() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/failurelatch.h"
+
 #include <QObject>
 #include <QSettings>
 #include <QString>
@@ -36,5 +38,5 @@ private:
 
     std::unique_ptr<QSettings> m_settings;
     QTimer m_syncTimer;
-    bool m_failureReported = false;
+    FailureLatch m_writeFailures;
 };

@@ -25,8 +25,7 @@ QStringList SplitLines(const QString &text)
 }
 
 namespace {
-// Windows-1252 bytes 0x80 to 0x9F; the five bytes the code page leaves undefined map to the
-// control characters of the same number, so they survive a round trip.
+// Windows-1252 bytes 0x80 to 0x9F.
 constexpr std::array<char16_t, 32> Windows1252High{
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
@@ -36,11 +35,8 @@ QString decodeWindows1252(const QByteArray &bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
-    for (const char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        *out++ =
-            value >= 0x80 && value < 0xA0 ? QChar(Windows1252High[value - 0x80]) : QChar(value);
-    }
+    for (const char byte : bytes)
+        *out++ = Windows1252Character(static_cast<unsigned char>(byte));
     return text;
 }
 
@@ -63,6 +59,11 @@ bool encodeWindows1252(const QString &text, QByteArray &bytes)
     return true;
 }
 } // namespace
+
+QChar Windows1252Character(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? QChar(Windows1252High[byte - 0x80]) : QChar(byte);
+}
 
 QString DecodeText(const QByteArray &bytes, TextEncoding *encoding)
 {

@@ -21,6 +21,10 @@ struct TextFileLines
 // Splits text into lines. A line ends at CR or at CR LF; a lone LF stays inside its line.
 QStringList SplitLines(const QString &text);
 
+// The character a Windows-1252 byte stands for; the five bytes the code page leaves undefined
+// become the control characters of the same number, so they survive a round trip.
+QChar Windows1252Character(unsigned char byte);
+
 // Decodes a file's bytes: as UTF-8 when they are valid UTF-8, otherwise as Windows-1252, whose
 // five undefined bytes become the control characters of the same number.
 QString DecodeText(const QByteArray &bytes, TextEncoding *encoding);

@@ -1,19 +1,12 @@
 #include "forumlist.h"
 
+#include "common/listrows.h"
 #include "common/prompts.h"
+#include "common/webaddress.h"
 #include "forums/forumsfile.h"
-
-#include <QUrl>
 
 namespace {
 const QString NewForumLogin = QStringLiteral("Enter Username|");
-
-void appendRow(QStringListModel &model, const QString &text)
-{
-    const int row = model.rowCount();
-    model.insertRows(row, 1);
-    model.setData(model.index(row), text);
-}
 } // namespace
 
 ForumList::ForumList(const AppFolder &folder, Prompts &prompts, const QString &promptTitle,
@@ -57,14 +50,13 @@ void ForumList::SaveForums(FailureReport report)
     const FileWriteResult result =
         WriteForumsFile(m_folder.filePath(DataFile::Forums), m_urls.stringList(),
                         m_logins.stringList(), m_encoding);
+    const bool tell = m_saveFailures.tellAbout(result.failed());
     if (!result.failed()) {
         m_encoding = result.encoding;
-        m_failureReported = false;
         return;
     }
-    if (m_failureReported && report == FailureReport::OncePerFailure)
+    if (!tell && report == FailureReport::OncePerFailure)
         return;
-    m_failureReported = true;
     m_prompts.show(QStringLiteral("There was an error saving your logins.\r\n\r\n"
                                   "Error Number %1\r\n%2")
                        .arg(result.number)
@@ -74,15 +66,14 @@ void ForumList::SaveForums(FailureReport report)
 
 void ForumList::AddCurrentForum(const QString &address)
 {
-    const QString scheme = QUrl(address).scheme();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+    if (!IsWebAddress(address))
         return;
     if (m_urls.stringList().contains(address))
         return;
     // Both rows exist before the selection shows the new forum's login.
     const int row = m_urls.rowCount();
-    appendRow(m_urls, address);
-    appendRow(m_logins, NewForumLogin);
+    AppendRow(m_urls, address);
+    AppendRow(m_logins, NewForumLogin);
     ShowForumLogin(row);
     SaveForums();
 }

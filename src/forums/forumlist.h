@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/appfolder.h"
+#include "common/failurelatch.h"
 #include "common/textfile.h"
 
 #include <QItemSelectionModel>
@@ -83,5 +84,5 @@ private:
     TextEncoding m_encoding = TextEncoding::Utf8;
     // The forum whose login the boxes show; -1 while they show none or are being refilled.
     int m_loginRow = -1;
-    bool m_failureReported = false;
+    FailureLatch m_saveFailures;
 };

@@ -23,12 +23,12 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         QStringLiteral("folder"));
     parser.addOptions({help, version, dataDir});
 
+    const QString program = QFileInfo(arguments.value(0)).fileName();
+    const QString tryHelp = QStringLiteral("\nTry '%1 --help'.\n").arg(program);
     CommandLine result;
     if (!parser.parse(arguments)) {
         result.action = CommandLine::Action::Error;
-        result.output =
-            parser.errorText() +
-            QStringLiteral("\nTry '%1 --help'.\n").arg(QFileInfo(arguments.value(0)).fileName());
+        result.output = parser.errorText() + tryHelp;
         return result;
     }
     if (parser.isSet(help)) {
@@ -36,17 +36,16 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         // The parser names the program after the running process, which need not be this one.
         const QString text = parser.helpText();
         result.output =
-            QStringLiteral("Usage: %1 [options]").arg(QFileInfo(arguments.value(0)).fileName()) +
-            text.mid(text.indexOf(u'\n'));
+            QStringLiteral("Usage: %1 [options]").arg(program) + text.mid(text.indexOf(u'\n'));
     } else if (parser.isSet(version)) {
         result.action = CommandLine::Action::ShowVersion;
         result.output =
             QStringLiteral("%1 %2\n").arg(product, QString::fromUtf8(BuildInfo::Version));
     } else if (!parser.positionalArguments().isEmpty()) {
         result.action = CommandLine::Action::Error;
-        result.output = QStringLiteral("Unexpected argument '%1'.\nTry '%2 --help'.\n")
-                            .arg(parser.positionalArguments().first(),
-                                 QFileInfo(arguments.value(0)).fileName());
+        result.output =
+            QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()) +
+            tryHelp;
     }
     result.dataFolder = parser.value(dataDir);
     return result;

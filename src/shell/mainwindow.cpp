@@ -6,6 +6,7 @@
 #include "appearance/programicon.h"
 #include "appearance/programwindows.h"
 #include "appearance/replacelabels.h"
+#include "appearance/showinfront.h"
 #include "appearance/skinlabel.h"
 #include "browser/autoinsert.h"
 #include "browser/browserbuttons.h"
@@ -86,11 +87,11 @@ QToolButton *pictureButton(const QString &name, const QString &caption, QStyle::
     return button;
 }
 
-// A list over the given rows, or over rows of its own.
-QListView *listView(const QString &name, QWidget *parent, QStringListModel *rows = nullptr)
+// A list over the rows a subsystem keeps.
+QListView *listView(const QString &name, QWidget *parent, QStringListModel *rows)
 {
     auto *view = named(new QListView(parent), name);
-    view->setModel(rows ? rows : new QStringListModel(view));
+    view->setModel(rows);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     return view;
@@ -110,15 +111,6 @@ QAction *menuItem(QMenu *menu, QList<QAction *> &items, const QString &arrayName
     action->setObjectName(QStringLiteral("%1(%2)").arg(arrayName).arg(items.size()));
     items.append(action);
     return action;
-}
-
-// Shows a window without blocking, or brings it to the front when it is open already.
-void showInFront(QWidget *window)
-{
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
 }
 } // namespace
 
@@ -341,9 +333,9 @@ void MainWindow::buildPostsPage()
     twips.place(cmdReplies, Designed::cmdReplies);
     cmdReplies->hide();
 
-    lstPosts = listView(QStringLiteral("lstPosts"), Frame3);
+    lstPosts = listView(QStringLiteral("lstPosts"), Frame3, m_watcher->posts());
     twips.place(lstPosts, Designed::lstPosts);
-    lstNew = listView(QStringLiteral("lstNew"), Frame3);
+    lstNew = listView(QStringLiteral("lstNew"), Frame3, m_watcher->newReplies());
     twips.place(lstNew, Designed::lstNew);
     lstNew->hide();
 }
@@ -608,7 +600,7 @@ void MainWindow::openSavedMessages()
             window->applySkin();
         m_savedMessagesWindow = window;
     }
-    showInFront(m_savedMessagesWindow);
+    ShowInFront(m_savedMessagesWindow);
 }
 
 void MainWindow::loadSavedMessage(const SavedMessage &message)
@@ -625,7 +617,7 @@ void MainWindow::openWebsiteWindow()
 {
     if (!m_websiteWindow)
         m_websiteWindow = new WebsiteWindow(m_context.brand, m_context.profile, this);
-    showInFront(m_websiteWindow);
+    ShowInFront(m_websiteWindow);
 }
 
 void MainWindow::openTemplateEditor()
@@ -637,16 +629,13 @@ void MainWindow::openTemplateEditor()
         if (m_context.brand.SkinningEnabled)
             m_templateEditor->applySkin();
     }
-    showInFront(m_templateEditor);
+    ShowInFront(m_templateEditor);
 }
 
 // The posts page shows the watcher's lists and forwards its commands to it.
 void MainWindow::connectWatcher()
 {
     for (QListView *view : {lstPosts, lstNew}) {
-        QAbstractItemModel *designed = view->model();
-        view->setModel(view == lstPosts ? m_watcher->posts() : m_watcher->newReplies());
-        delete designed;
         connect(view, &QListView::clicked, m_watcher, &ReplyWatcher::ShowAddress);
         // A double click or Enter.
         connect(view, &QListView::activated, m_watcher, &ReplyWatcher::OpenPost);
@@ -683,8 +672,7 @@ void MainWindow::connectBrowserPane()
         WebBrowser1, m_browserPane, m_context.folder, m_context.prompts,
         [this] { return outgoingMessage(); }, this);
     m_saveFileDialog = std::make_unique<FileDialogSaveFileDialog>(this);
-    if (m_context.profile)
-        new DownloadSaver(m_context.profile, m_saveFileDialog.get(), m_context.prompts, this);
+    new DownloadSaver(m_context.profile, m_saveFileDialog.get(), m_context.prompts, this);
 
     const auto go = [this] {
         m_browserPane->Go(Text5->text());
@@ -737,16 +725,14 @@ void MainWindow::connectAppearance()
     connect(aboutMenuItem[0], &QAction::triggered, m_auxiliaryWindows, &AuxiliaryWindows::showHelp);
     connect(mnuAboutItem[0], &QAction::triggered, m_auxiliaryWindows, &AuxiliaryWindows::showAbout);
     // The welcome page's help link.
-    if (m_context.profile) {
-        auto *helpLinks = new HelpLinkScheme(this);
-        m_context.profile->removeUrlScheme(HelpLinkScheme::Scheme);
-        m_context.profile->installUrlSchemeHandler(HelpLinkScheme::Scheme, helpLinks);
-        connect(helpLinks, &HelpLinkScheme::helpRequested, m_auxiliaryWindows,
-                &AuxiliaryWindows::showHelp);
-    }
+    auto *helpLinks = new HelpLinkScheme(this);
+    m_context.profile->removeUrlScheme(HelpLinkScheme::Scheme);
+    m_context.profile->installUrlSchemeHandler(HelpLinkScheme::Scheme, helpLinks);
+    connect(helpLinks, &HelpLinkScheme::helpRequested, m_auxiliaryWindows,
+            &AuxiliaryWindows::showHelp);
 }
 
-// Start-up's last steps: the skin, then the help window when the user wants it at start.
+// Start-up's last step: the skin.
 void MainWindow::applyAppearance()
 {
     if (m_context.brand.SkinningEnabled) {

@@ -56,12 +56,6 @@ QString EncodedAddress(const QString &address)
     return encoded;
 }
 
-bool IsWebAddress(const QString &address)
-{
-    return address.startsWith(HttpPrefix, Qt::CaseInsensitive) ||
-           address.startsWith(HttpsPrefix, Qt::CaseInsensitive);
-}
-
 FetchTarget ParseFetchAddress(const QString &address)
 {
     FetchTarget target;

@@ -33,5 +33,3 @@ QByteArray BuildFetchRequest(const FetchTarget &target);
 // comes out the same, so the two compare equal.
 QString EncodedAddress(const QString &address);
 
-// True for an address the fetcher can measure: it begins with "http://" or "https://".
-bool IsWebAddress(const QString &address);

@@ -75,13 +75,13 @@ void PageFetcher::StartFetch(const QString &address)
     m_requestBytesWritten = 0;
 
     const FetchTarget target = ParseFetchAddress(address);
-    if (target.ok() && target.secure && !QSslSocket::supportsSsl()) {
-        Q_EMIT failed(startMessage(QAbstractSocket::SslInternalError,
-                                   QStringLiteral("Secure connections are not available.")));
-        return;
-    }
     if (!target.ok()) {
         Q_EMIT failed(startMessage(target.errorNumber, target.error));
+        return;
+    }
+    if (target.secure && !QSslSocket::supportsSsl()) {
+        Q_EMIT failed(startMessage(QAbstractSocket::SslInternalError,
+                                   QStringLiteral("Secure connections are not available.")));
         return;
     }
     m_request = BuildFetchRequest(target);

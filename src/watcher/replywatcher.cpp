@@ -1,6 +1,8 @@
 #include "replywatcher.h"
 
+#include "common/listrows.h"
 #include "common/prompts.h"
+#include "common/webaddress.h"
 #include "watcher/fetchrequest.h"
 
 #include <QDir>
@@ -17,6 +19,7 @@ ReplyWatcher::ReplyWatcher(const AppFolder &folder, Prompts *prompts,
                            const FetchSettings &fetchSettings, QObject *parent)
     : QObject(parent), m_folder(folder), m_prompts(prompts), m_posts(new QStringListModel(this)),
       m_sizes(new QStringListModel(this)), m_newReplies(new QStringListModel(this)),
+      m_postsFile{DataFile::Posts, m_posts}, m_sizesFile{DataFile::Sizes, m_sizes},
       m_sizeFetcher(fetchSettings), m_checkFetcher(fetchSettings)
 {
     m_sizes->setObjectName(QStringLiteral("lstSizes"));
@@ -36,41 +39,51 @@ ReplyWatcher::~ReplyWatcher() = default;
 
 bool ReplyWatcher::LoadPosts(QString *error)
 {
-    return loadList(DataFile::Posts, m_posts, &m_postsEncoding, error);
+    return m_postsFile.load(m_folder, error);
 }
 
 bool ReplyWatcher::LoadSizes(QString *error)
 {
-    return loadList(DataFile::Sizes, m_sizes, &m_sizesEncoding, error);
-}
-
-bool ReplyWatcher::loadList(const QString &fileName, QStringListModel *list, TextEncoding *encoding,
-                            QString *error)
-{
-    const TextFileLines read = ReadRecordLines(m_folder.filePath(fileName));
-    if (!read.ok()) {
-        *error = read.error;
-        return false;
-    }
-    *encoding = read.encoding;
-    list->setStringList(read.lines);
-    return true;
+    return m_sizesFile.load(m_folder, error);
 }
 
 void ReplyWatcher::SavePosts()
 {
-    const FileWriteResult result = writePosts();
-    if (result.failed())
-        m_prompts->show(saveFailureText(DataFile::Posts, result), ErrorTitle,
-                        Prompts::Icon::Warning, Prompts::Buttons::Ok);
+    save(m_postsFile);
 }
 
 void ReplyWatcher::SaveSizes()
 {
-    const FileWriteResult result = writeSizes();
+    save(m_sizesFile);
+}
+
+void ReplyWatcher::save(ListFile &file)
+{
+    const FileWriteResult result = file.write(m_folder);
     if (result.failed())
-        m_prompts->show(saveFailureText(DataFile::Sizes, result), ErrorTitle,
-                        Prompts::Icon::Warning, Prompts::Buttons::Ok);
+        m_prompts->show(saveFailureText(file.name, result), ErrorTitle, Prompts::Icon::Warning,
+                        Prompts::Buttons::Ok);
+}
+
+bool ReplyWatcher::ListFile::load(const AppFolder &folder, QString *error)
+{
+    const TextFileLines read = ReadRecordLines(folder.filePath(name));
+    if (!read.ok()) {
+        *error = read.error;
+        return false;
+    }
+    encoding = read.encoding;
+    list->setStringList(read.lines);
+    return true;
+}
+
+FileWriteResult ReplyWatcher::ListFile::write(const AppFolder &folder)
+{
+    const FileWriteResult result =
+        WriteRecordFile(folder.filePath(name), list->stringList(), encoding);
+    if (!result.failed())
+        encoding = result.encoding;
+    return result;
 }
 
 void ReplyWatcher::WatchCurrentPage(const QString &address)
@@ -81,11 +94,9 @@ void ReplyWatcher::WatchCurrentPage(const QString &address)
         return;
     }
     if (FindWatched(address) < 0) {
-        const int row = m_posts->rowCount();
-        m_posts->insertRows(row, 1);
-        m_posts->setData(m_posts->index(row), address);
-        setSizeRow(row, UnmeasuredSize);
-        storeChanges();
+        AppendRow(*m_posts, address);
+        setSizeRow(m_posts->rowCount() - 1, UnmeasuredSize);
+        storeChanges({&m_postsFile, &m_sizesFile});
     }
     m_measuredAddress = address;
     m_sizeFetcher.StartFetch(address);
@@ -98,7 +109,7 @@ void ReplyWatcher::RemoveWatch(int row)
     if (row < m_sizes->rowCount())
         m_sizes->removeRows(row, 1);
     m_posts->removeRows(row, 1);
-    storeChanges();
+    storeChanges({&m_postsFile, &m_sizesFile});
 }
 
 void ReplyWatcher::ShowAddress(const QModelIndex &index)
@@ -160,7 +171,7 @@ void ReplyWatcher::handleSizeFetched(qint64 bodyBytes)
     if (row < 0)
         return;
     setSizeRow(row, QString::number(bodyBytes));
-    storeChanges();
+    storeChanges({&m_sizesFile});
 }
 
 void ReplyWatcher::StartReplyCheck()
@@ -168,7 +179,6 @@ void ReplyWatcher::StartReplyCheck()
     m_newReplies->setStringList({});
     m_checkedAddresses = m_posts->stringList();
     m_currentPost = 0;
-    m_newReplyCount = 0;
     m_failedChecks.clear();
     CheckNextPost();
 }
@@ -199,12 +209,8 @@ void ReplyWatcher::handleCheckCompleted(qint64 bodyBytes)
 {
     const QString &address = m_checkedAddresses.at(m_currentPost);
     const std::optional<qint64> stored = storedSize(address, m_currentPost);
-    if (stored && bodyBytes - *stored > NewReplyThreshold) {
-        const int row = m_newReplies->rowCount();
-        m_newReplies->insertRows(row, 1);
-        m_newReplies->setData(m_newReplies->index(row), address);
-        ++m_newReplyCount;
-    }
+    if (stored && bodyBytes - *stored > NewReplyThreshold)
+        AppendRow(*m_newReplies, address);
     ++m_currentPost;
     CheckNextPost();
 }
@@ -224,8 +230,8 @@ void ReplyWatcher::handleCheckFailed(const QString &message)
 
 void ReplyWatcher::finishReplyCheck()
 {
-    Q_EMIT panelTextChanged(1,
-                            QStringLiteral("finished - %1 new replies found").arg(m_newReplyCount));
+    Q_EMIT panelTextChanged(
+        1, QStringLiteral("finished - %1 new replies found").arg(m_newReplies->rowCount()));
     if (m_failedChecks.isEmpty())
         return;
     QString text = QStringLiteral("These watched posts could not be checked:");
@@ -242,38 +248,18 @@ void ReplyWatcher::finishReplyCheck()
         this, [this, text] { m_prompts->showLongText(text, ErrorTitle); }, Qt::QueuedConnection);
 }
 
-// Every change is written at once, so a crash loses no watch.
-void ReplyWatcher::storeChanges()
+// Every change is written at once, so a crash loses no watch. Only the files whose list
+// changed are written.
+void ReplyWatcher::storeChanges(std::initializer_list<ListFile *> changed)
 {
-    const FileWriteResult posts = writePosts();
-    const FileWriteResult sizes = writeSizes();
-    if (!posts.failed() && !sizes.failed()) {
-        m_saveFailureReported = false;
-        return;
+    QString failure;
+    for (ListFile *file : changed) {
+        const FileWriteResult result = file->write(m_folder);
+        if (result.failed() && failure.isNull())
+            failure = saveFailureText(file->name, result);
     }
-    if (m_saveFailureReported)
-        return;
-    m_saveFailureReported = true;
-    reportLater(posts.failed() ? saveFailureText(DataFile::Posts, posts)
-                               : saveFailureText(DataFile::Sizes, sizes));
-}
-
-FileWriteResult ReplyWatcher::writePosts()
-{
-    const FileWriteResult result =
-        WriteRecordFile(m_folder.filePath(DataFile::Posts), m_posts->stringList(), m_postsEncoding);
-    if (!result.failed())
-        m_postsEncoding = result.encoding;
-    return result;
-}
-
-FileWriteResult ReplyWatcher::writeSizes()
-{
-    const FileWriteResult result =
-        WriteRecordFile(m_folder.filePath(DataFile::Sizes), m_sizes->stringList(), m_sizesEncoding);
-    if (!result.failed())
-        m_sizesEncoding = result.encoding;
-    return result;
+    if (m_saveFailures.tellAbout(!failure.isNull()))
+        reportLater(failure);
 }
 
 QString ReplyWatcher::saveFailureText(const QString &fileName, const FileWriteResult &result) const

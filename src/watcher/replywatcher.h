@@ -1,12 +1,14 @@
 #pragma once
 
 #include "common/appfolder.h"
+#include "common/failurelatch.h"
 #include "common/textfile.h"
 #include "watcher/pagefetcher.h"
 
 #include <QObject>
 #include <QStringList>
 
+#include <initializer_list>
 #include <optional>
 
 class Prompts;
@@ -65,8 +67,16 @@ Q_SIGNALS:
     void postOpened(const QString &address);
 
 private:
-    bool loadList(const QString &fileName, QStringListModel *list, TextEncoding *encoding,
-                  QString *error);
+    // A list and the file it is kept in, written back in the encoding it was read in.
+    struct ListFile
+    {
+        QString name;
+        QStringListModel *list;
+        TextEncoding encoding = TextEncoding::Utf8;
+
+        bool load(const AppFolder &folder, QString *error);
+        FileWriteResult write(const AppFolder &folder);
+    };
     struct FailedCheck
     {
         QString address;
@@ -81,9 +91,8 @@ private:
     void handleCheckCompleted(qint64 bodyBytes);
     void handleCheckFailed(const QString &message);
     void finishReplyCheck();
-    void storeChanges();
-    FileWriteResult writePosts();
-    FileWriteResult writeSizes();
+    void storeChanges(std::initializer_list<ListFile *> changed);
+    void save(ListFile &file);
     QString saveFailureText(const QString &fileName, const FileWriteResult &result) const;
     void reportLater(const QString &text);
 
@@ -92,10 +101,9 @@ private:
     QStringListModel *m_posts;
     QStringListModel *m_sizes;
     QStringListModel *m_newReplies;
-    TextEncoding m_postsEncoding = TextEncoding::Utf8;
-    TextEncoding m_sizesEncoding = TextEncoding::Utf8;
-    // A write that keeps failing is reported once, until a write succeeds again.
-    bool m_saveFailureReported = false;
+    ListFile m_postsFile;
+    ListFile m_sizesFile;
+    FailureLatch m_saveFailures;
 
     PageFetcher m_sizeFetcher;
     // The post being measured, known by its address: rows move when posts are removed.
@@ -104,7 +112,6 @@ private:
     PageFetcher m_checkFetcher;
     QStringList m_checkedAddresses; // the posts as they were when the run started
     int m_currentPost = 0;
-    int m_newReplyCount = 0;
     QList<FailedCheck> m_failedChecks;
     bool m_startingCheckFetch = false;
     bool m_checkStartFailed = false;
