@@ -32,4 +32,3 @@ QByteArray BuildFetchRequest(const FetchTarget &target);
 // address the browser reports is already in this form; one stored decoded by an older build
 // comes out the same, so the two compare equal.
 QString EncodedAddress(const QString &address);
-
