@@ -1,7 +1,9 @@
-// Throughput of LinkifyText against the plain conversion the tests check it with, on forum prose
-// with few, no and very many addresses.
+// Throughput of the conversion against the plain one the tests check it with, on forum prose
+// with few, no and very many addresses: with the html template, whose e-mail links take the web
+// form, and with the ubb template, which has an e-mail form of its own.
 
-#include "formatting/linkify.h"
+#include "formatting/convertmessage.h"
+#include "formatting/markuptemplate.h"
 #include "linkifybench.h"
 #include "linkifyreference.h"
 
@@ -9,23 +11,17 @@
 
 namespace {
 
-void run(const LinkifyBenchInput &input, int repetitions, int referenceRepetitions)
+void run(const LinkifyBenchInput &input, const MarkupTemplate &markup, int repetitions,
+         int referenceRepetitions)
 {
     const QString &text = input.text;
     QString fast;
-    const Timing fastTiming = measure(
-        [&text] {
-            return LinkifyText(text, BenchLinkOpen01, BenchLinkOpen02, BenchLinkClose01,
-                               BenchMailCall01);
-        },
-        repetitions, fast);
+    const Timing fastTiming =
+        measure([&text, &markup] { return ConvertWithTemplate(text, markup); }, repetitions, fast);
     QString reference;
-    const Timing referenceTiming = measure(
-        [&text] {
-            return LinkifyReference(text, BenchLinkOpen01, BenchLinkOpen02, BenchLinkClose01,
-                                    BenchMailCall01);
-        },
-        referenceRepetitions, reference);
+    const Timing referenceTiming =
+        measure([&text, &markup] { return LinkifyReference(text, markup); }, referenceRepetitions,
+                reference);
 
     const auto megabytesPerSecond = [&text](double seconds) {
         return double(text.size()) / 1e6 / seconds;
@@ -43,12 +39,18 @@ void run(const LinkifyBenchInput &input, int repetitions, int referenceRepetitio
 
 int main()
 {
-    std::printf("LinkifyText with the html template. best, median: MB/s (millions of input "
-                "characters per second); ms: median time of one conversion.\n");
-    std::printf("%-38s %8s | %-24s | %-27s | %8s\n", "", "", "LinkifyText", "plain reference", "");
-    std::printf("%-38s %8s | %7s %7s %8s | %7s %7s %9s | %8s  %s\n", "text", "chars", "best",
-                "median", "ms", "best", "median", "ms", "ratio", "output");
-    for (const LinkifyBenchInput &input : linkifyBenchInputs())
-        run(input, 50, 5);
+    const QList<LinkifyBenchInput> inputs = linkifyBenchInputs();
+    for (const int slot : {0, 1}) {
+        const MarkupTemplate markup = TemplateStore::defaults(slot);
+        std::printf("\nLinkifyText with the %s template. best, median: MB/s (millions of input "
+                    "characters per second); ms: median time of one conversion.\n",
+                    qPrintable(markup.Name));
+        std::printf("%-38s %8s | %-24s | %-27s | %8s\n", "", "", "LinkifyText", "plain reference",
+                    "");
+        std::printf("%-38s %8s | %7s %7s %8s | %7s %7s %9s | %8s  %s\n", "text", "chars", "best",
+                    "median", "ms", "best", "median", "ms", "ratio", "output");
+        for (const LinkifyBenchInput &input : inputs)
+            run(input, markup, 50, 5);
+    }
     return 0;
 }

@@ -154,24 +154,48 @@ void addMailLinks(const QString &text, QList<Link> &links)
     }
 }
 
+// Writes the links found: a web link as webOpen01 + address + webOpen02 + address + webClose01,
+// an e-mail link the same way with the mail pieces.
+QString writeLinks(const QString &text, QList<Link> links, const QStringList &webPieces,
+                   const QStringList &mailPieces)
+{
+    std::sort(links.begin(), links.end(),
+              [](const Link &a, const Link &b) { return a.begin < b.begin; });
+    QString result;
+    qsizetype copied = 0;
+    for (const Link &link : std::as_const(links)) {
+        const QString address = text.sliced(link.begin, link.end - link.begin);
+        const QStringList &pieces = link.isMail ? mailPieces : webPieces;
+        result += text.sliced(copied, link.begin - copied);
+        result += pieces[0] + address + pieces[1] + address + pieces[2];
+        copied = link.end;
+    }
+    return result + text.sliced(copied);
+}
+
+QList<Link> findLinks(const QString &text)
+{
+    QList<Link> links = findWebLinks(text);
+    addMailLinks(text, links);
+    return links;
+}
+
 } // namespace
 
 QString LinkifyReference(const QString &text, const QString &linkOpen01, const QString &linkOpen02,
                          const QString &linkClose01, const QString &mailCall01)
 {
-    QList<Link> links = findWebLinks(text);
-    addMailLinks(text, links);
-    std::sort(links.begin(), links.end(),
-              [](const Link &a, const Link &b) { return a.begin < b.begin; });
+    return writeLinks(text, findLinks(text), {linkOpen01, linkOpen02, linkClose01},
+                      {linkOpen01 + mailCall01, linkOpen02, linkClose01});
+}
 
-    QString result;
-    qsizetype copied = 0;
-    for (const Link &link : std::as_const(links)) {
-        const QString address = text.sliced(link.begin, link.end - link.begin);
-        result += text.sliced(copied, link.begin - copied);
-        result += linkOpen01 + (link.isMail ? mailCall01 : QString()) + address + linkOpen02 +
-                  address + linkClose01;
-        copied = link.end;
+QString LinkifyReference(const QString &text, const MarkupTemplate &markup)
+{
+    const QStringList mailForm{markup.MailOpen01, markup.MailOpen02, markup.MailClose01};
+    if (mailForm.join(QString()).isEmpty()) {
+        return LinkifyReference(text, markup.LinkOpen01, markup.LinkOpen02, markup.LinkClose01,
+                                markup.MailCall01);
     }
-    return result + text.sliced(copied);
+    return writeLinks(text, findLinks(text),
+                      {markup.LinkOpen01, markup.LinkOpen02, markup.LinkClose01}, mailForm);
 }

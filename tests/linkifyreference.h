@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formatting/markuptemplate.h"
+
 #include <QString>
 
 // The conversion written the plain way: first every web address of the text is found, then every
@@ -8,3 +10,7 @@
 // the benchmark compare LinkifyText with it.
 QString LinkifyReference(const QString &text, const QString &linkOpen01, const QString &linkOpen02,
                          const QString &linkClose01, const QString &mailCall01);
+
+// The same with a template, whose e-mail form, when any of its pieces is set, writes the e-mail
+// links.
+QString LinkifyReference(const QString &text, const MarkupTemplate &markup);

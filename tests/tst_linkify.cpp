@@ -13,16 +13,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int HtmlSlot = 0;
-constexpr int UbbSlot = 1;
-constexpr int EzboardSlot = 2;
-constexpr int EmptySlot = 3;
-
-QString linkify(const QString &text, const MarkupTemplate &markup)
-{
-    return LinkifyText(text, markup.LinkOpen01, markup.LinkOpen02, markup.LinkClose01,
-                       markup.MailCall01);
-}
+const MarkupTemplate Html = TemplateStore::defaults(0);
+const MarkupTemplate Ubb = TemplateStore::defaults(1);
+const MarkupTemplate Ezboard = TemplateStore::defaults(2);
+const MarkupTemplate Empty = TemplateStore::defaults(3);
 
 // Writes the html template's links in full: <a:X> stands for a web link to X and <m:X> for an
 // e-mail link to X.
@@ -62,6 +56,8 @@ QString escaped(const QString &text)
 
 } // namespace
 
+Q_DECLARE_METATYPE(MarkupTemplate)
+
 class TestLinkify : public QObject
 {
     Q_OBJECT
@@ -78,180 +74,183 @@ private slots:
 
 void TestLinkify::linkifyText_data()
 {
-    QTest::addColumn<int>("slot");
+    QTest::addColumn<MarkupTemplate>("markup");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
     // Web addresses: where they start and where they end.
     QTest::newRow("space after the address stays outside")
-        << HtmlSlot << u"see http://a.example now"_s << html(u"see <a:http://a.example> now"_s);
+        << Html << u"see http://a.example now"_s << html(u"see <a:http://a.example> now"_s);
     QTest::newRow("address at the end")
-        << HtmlSlot << u"see http://a.example"_s << html(u"see <a:http://a.example>"_s);
-    QTest::newRow("query string") << HtmlSlot << u"x http://a.example/p?id=1 y"_s
+        << Html << u"see http://a.example"_s << html(u"see <a:http://a.example>"_s);
+    QTest::newRow("query string") << Html << u"x http://a.example/p?id=1 y"_s
                                   << html(u"x <a:http://a.example/p?id=1> y"_s);
     QTest::newRow("full stop ends the sentence")
-        << HtmlSlot << u"go http://a.example. Then"_s << html(u"go <a:http://a.example>. Then"_s);
+        << Html << u"go http://a.example. Then"_s << html(u"go <a:http://a.example>. Then"_s);
     QTest::newRow("CR LF after the address")
-        << HtmlSlot << u"http://a.example\r\nnext"_s << html(u"<a:http://a.example>\r\nnext"_s);
+        << Html << u"http://a.example\r\nnext"_s << html(u"<a:http://a.example>\r\nnext"_s);
     QTest::newRow("lone LF after the address")
-        << HtmlSlot << u"http://a.example\nnext"_s << html(u"<a:http://a.example>\nnext"_s);
+        << Html << u"http://a.example\nnext"_s << html(u"<a:http://a.example>\nnext"_s);
     QTest::newRow("message with the appended line breaks")
-        << HtmlSlot << u"see http://a.example\r\n\r\n"_s
-        << html(u"see <a:http://a.example>\r\n\r\n"_s);
+        << Html << u"see http://a.example\r\n\r\n"_s << html(u"see <a:http://a.example>\r\n\r\n"_s);
     QTest::newRow("upper-case https, comma after")
-        << HtmlSlot << u"HTTPS://A.Example/X?q=1&r=2, then"_s
+        << Html << u"HTTPS://A.Example/X?q=1&r=2, then"_s
         << html(u"<a:HTTPS://A.Example/X?q=1&r=2>, then"_s);
     QTest::newRow("upper-case http")
-        << HtmlSlot << u"HTTP://A.EXAMPLE is"_s << html(u"<a:HTTP://A.EXAMPLE> is"_s);
+        << Html << u"HTTP://A.EXAMPLE is"_s << html(u"<a:HTTP://A.EXAMPLE> is"_s);
     QTest::newRow("scheme inside a word")
-        << HtmlSlot << u"xhttps://a.example"_s << html(u"x<a:https://a.example>"_s);
+        << Html << u"xhttps://a.example"_s << html(u"x<a:https://a.example>"_s);
     QTest::newRow("two web addresses")
-        << HtmlSlot << u"two http://a.example and http://b.example end"_s
+        << Html << u"two http://a.example and http://b.example end"_s
         << html(u"two <a:http://a.example> and <a:http://b.example> end"_s);
     QTest::newRow("comma inside an address")
-        << HtmlSlot << u"http://a.example/a,b!c end"_s << html(u"<a:http://a.example/a,b!c> end"_s);
+        << Html << u"http://a.example/a,b!c end"_s << html(u"<a:http://a.example/a,b!c> end"_s);
     QTest::newRow("several trailing characters given back")
-        << HtmlSlot << u"http://a.example/x?!...:; y"_s
-        << html(u"<a:http://a.example/x>?!...:; y"_s);
+        << Html << u"http://a.example/x?!...:; y"_s << html(u"<a:http://a.example/x>?!...:; y"_s);
     QTest::newRow("angle brackets around the address")
-        << HtmlSlot << u"<http://a.example>"_s << html(u"<<a:http://a.example>>"_s);
+        << Html << u"<http://a.example>"_s << html(u"<<a:http://a.example>>"_s);
     QTest::newRow("brackets inside the address")
-        << HtmlSlot << u"(see http://a.example/wiki/A_(b)) more"_s
+        << Html << u"(see http://a.example/wiki/A_(b)) more"_s
         << html(u"(see <a:http://a.example/wiki/A_(b)>) more"_s);
     QTest::newRow("brackets counted per kind")
-        << HtmlSlot << u"http://a.example/([)x y"_s << html(u"<a:http://a.example/([)x> y"_s);
+        << Html << u"http://a.example/([)x y"_s << html(u"<a:http://a.example/([)x> y"_s);
     QTest::newRow("square brackets around the address")
-        << HtmlSlot << u"[http://a.example/{x}]"_s << html(u"[<a:http://a.example/{x}>]"_s);
+        << Html << u"[http://a.example/{x}]"_s << html(u"[<a:http://a.example/{x}>]"_s);
     QTest::newRow("full stop before a closing bracket")
-        << HtmlSlot << u"(http://a.example.)"_s << html(u"(<a:http://a.example>.)"_s);
-    QTest::newRow("IPv6 host") << HtmlSlot << u"http://[::1]:8080/x"_s
+        << Html << u"(http://a.example.)"_s << html(u"(<a:http://a.example>.)"_s);
+    QTest::newRow("IPv6 host") << Html << u"http://[::1]:8080/x"_s
                                << html(u"<a:http://[::1]:8080/x>"_s);
-    QTest::newRow("symbol host") << HtmlSlot << u"http://\u272adf.ws/123"_s
+    QTest::newRow("symbol host") << Html << u"http://\u272adf.ws/123"_s
                                  << html(u"<a:http://\u272adf.ws/123>"_s);
     QTest::newRow("double quotes around the address")
-        << HtmlSlot << u"say \"http://a.example\" ok"_s
-        << html(u"say \"<a:http://a.example>\" ok"_s);
+        << Html << u"say \"http://a.example\" ok"_s << html(u"say \"<a:http://a.example>\" ok"_s);
     QTest::newRow("single quotes around the address")
-        << HtmlSlot << u"'http://a.example'"_s << html(u"'<a:http://a.example>'"_s);
+        << Html << u"'http://a.example'"_s << html(u"'<a:http://a.example>'"_s);
     QTest::newRow("paired quotes inside the address")
-        << HtmlSlot << u"http://a.example/'x'"_s << html(u"<a:http://a.example/'x'>"_s);
+        << Html << u"http://a.example/'x'"_s << html(u"<a:http://a.example/'x'>"_s);
     QTest::newRow("underscores around the address")
-        << HtmlSlot << u"_http://a.example/x_"_s << html(u"_<a:http://a.example/x>_"_s);
+        << Html << u"_http://a.example/x_"_s << html(u"_<a:http://a.example/x>_"_s);
     QTest::newRow("full-width full stop")
-        << HtmlSlot << u"\u8be6\u89c1http://a.example\u3002\u8c22\u8c22"_s
+        << Html << u"\u8be6\u89c1http://a.example\u3002\u8c22\u8c22"_s
         << html(u"\u8be6\u89c1<a:http://a.example>\u3002\u8c22\u8c22"_s);
     QTest::newRow("full-width colon")
-        << HtmlSlot << u"http://a.example\uff1ax"_s << html(u"<a:http://a.example>\uff1ax"_s);
-    QTest::newRow("guillemets") << HtmlSlot << u"\u00abhttp://a.example\u00bb"_s
+        << Html << u"http://a.example\uff1ax"_s << html(u"<a:http://a.example>\uff1ax"_s);
+    QTest::newRow("guillemets") << Html << u"\u00abhttp://a.example\u00bb"_s
                                 << html(u"\u00ab<a:http://a.example>\u00bb"_s);
-    QTest::newRow("curly double quotes") << HtmlSlot << u"\u201chttp://a.example\u201d"_s
-                                         << html(u"\u201c<a:http://a.example>\u201d"_s);
+    QTest::newRow("curly double quotes")
+        << Html << u"\u201chttp://a.example\u201d"_s << html(u"\u201c<a:http://a.example>\u201d"_s);
     QTest::newRow("tab after the address")
-        << HtmlSlot << u"http://a.example\tx"_s << html(u"<a:http://a.example>\tx"_s);
+        << Html << u"http://a.example\tx"_s << html(u"<a:http://a.example>\tx"_s);
     QTest::newRow("no-break space after the address")
-        << HtmlSlot << u"http://a.example\u00a0x"_s << html(u"<a:http://a.example>\u00a0x"_s);
+        << Html << u"http://a.example\u00a0x"_s << html(u"<a:http://a.example>\u00a0x"_s);
     QTest::newRow("line separator after the address")
-        << HtmlSlot << u"http://a.example\u2028x"_s << html(u"<a:http://a.example>\u2028x"_s);
+        << Html << u"http://a.example\u2028x"_s << html(u"<a:http://a.example>\u2028x"_s);
 
     // Texts that hold no web address.
-    QTest::newRow("nothing to convert") << HtmlSlot << u"plain words, no links. a.example"_s
-                                        << u"plain words, no links. a.example"_s;
-    QTest::newRow("scheme alone") << HtmlSlot << u"see http://"_s << u"see http://"_s;
-    QTest::newRow("scheme followed by a space") << HtmlSlot << u"http:// x"_s << u"http:// x"_s;
-    QTest::newRow("scheme followed by #") << HtmlSlot << u"http://#"_s << u"http://#"_s;
-    QTest::newRow("scheme followed by a full stop") << HtmlSlot << u"http://.x"_s << u"http://.x"_s;
-    QTest::newRow("scheme followed by a hyphen") << HtmlSlot << u"http://-x"_s << u"http://-x"_s;
-    QTest::newRow("scheme followed by a tilde") << HtmlSlot << u"http://~x"_s << u"http://~x"_s;
+    QTest::newRow("nothing to convert")
+        << Html << u"plain words, no links. a.example"_s << u"plain words, no links. a.example"_s;
+    QTest::newRow("scheme alone") << Html << u"see http://"_s << u"see http://"_s;
+    QTest::newRow("scheme followed by a space") << Html << u"http:// x"_s << u"http:// x"_s;
+    QTest::newRow("scheme followed by #") << Html << u"http://#"_s << u"http://#"_s;
+    QTest::newRow("scheme followed by a full stop") << Html << u"http://.x"_s << u"http://.x"_s;
+    QTest::newRow("scheme followed by a hyphen") << Html << u"http://-x"_s << u"http://-x"_s;
+    QTest::newRow("scheme followed by a tilde") << Html << u"http://~x"_s << u"http://~x"_s;
     QTest::newRow("scheme followed by a closing quote")
-        << HtmlSlot << u"http://\u00bb x"_s << u"http://\u00bb x"_s;
+        << Html << u"http://\u00bb x"_s << u"http://\u00bb x"_s;
     QTest::newRow("long s is no s")
-        << HtmlSlot << u"http\u017f://a.example"_s << u"http\u017f://a.example"_s;
+        << Html << u"http\u017f://a.example"_s << u"http\u017f://a.example"_s;
     QTest::newRow("search goes on after a scheme without address")
-        << HtmlSlot << u"http://.http://a.example"_s << html(u"http://.<a:http://a.example>"_s);
+        << Html << u"http://.http://a.example"_s << html(u"http://.<a:http://a.example>"_s);
 
     // E-mail addresses.
     QTest::newRow("e-mail address with a space after it")
-        << HtmlSlot << u"mail me@a.example now"_s << html(u"mail <m:me@a.example> now"_s);
+        << Html << u"mail me@a.example now"_s << html(u"mail <m:me@a.example> now"_s);
     QTest::newRow("e-mail address before a final full stop")
-        << HtmlSlot << u"write to me@a.example."_s << html(u"write to <m:me@a.example>."_s);
+        << Html << u"write to me@a.example."_s << html(u"write to <m:me@a.example>."_s);
     QTest::newRow("e-mail address on its own line")
-        << HtmlSlot << u"hi\r\nme@a.example\r\nbye"_s << html(u"hi\r\n<m:me@a.example>\r\nbye"_s);
+        << Html << u"hi\r\nme@a.example\r\nbye"_s << html(u"hi\r\n<m:me@a.example>\r\nbye"_s);
     QTest::newRow("e-mail address at the start")
-        << HtmlSlot << u"me@a.example"_s << html(u"<m:me@a.example>"_s);
+        << Html << u"me@a.example"_s << html(u"<m:me@a.example>"_s);
     QTest::newRow("two e-mail addresses with a comma between")
-        << HtmlSlot << u"me@a.example,you@b.example"_s
-        << html(u"<m:me@a.example>,<m:you@b.example>"_s);
+        << Html << u"me@a.example,you@b.example"_s << html(u"<m:me@a.example>,<m:you@b.example>"_s);
     QTest::newRow("e-mail address in brackets")
-        << HtmlSlot << u"(me@a.example)"_s << html(u"(<m:me@a.example>)"_s);
+        << Html << u"(me@a.example)"_s << html(u"(<m:me@a.example>)"_s);
     QTest::newRow("mailto before the address")
-        << HtmlSlot << u"mailto:me@a.example"_s << html(u"mailto:<m:me@a.example>"_s);
+        << Html << u"mailto:me@a.example"_s << html(u"mailto:<m:me@a.example>"_s);
     QTest::newRow("second @ ends the address")
-        << HtmlSlot << u"x@y.z@w.v"_s << html(u"<m:x@y.z>@w.v"_s);
+        << Html << u"x@y.z@w.v"_s << html(u"<m:x@y.z>@w.v"_s);
     QTest::newRow("search goes on after an @ without address")
-        << HtmlSlot << u"foo@bar@x.y"_s << html(u"foo@<m:bar@x.y>"_s);
+        << Html << u"foo@bar@x.y"_s << html(u"foo@<m:bar@x.y>"_s);
     QTest::newRow("apostrophe inside the address")
-        << HtmlSlot << u"o'brien@example.com"_s << html(u"<m:o'brien@example.com>"_s);
+        << Html << u"o'brien@example.com"_s << html(u"<m:o'brien@example.com>"_s);
     QTest::newRow("apostrophes around the address")
-        << HtmlSlot << u"'me@a.example'"_s << html(u"'<m:me@a.example>'"_s);
+        << Html << u"'me@a.example'"_s << html(u"'<m:me@a.example>'"_s);
     QTest::newRow("full stops around the address")
-        << HtmlSlot << u"..me@a.example.."_s << html(u"..<m:me@a.example>.."_s);
+        << Html << u"..me@a.example.."_s << html(u"..<m:me@a.example>.."_s);
     QTest::newRow("full-width full stop after an e-mail address")
-        << HtmlSlot << u"me@a.example\u3002"_s << html(u"<m:me@a.example>\u3002"_s);
-    QTest::newRow("@ alone") << HtmlSlot << u"a @ b"_s << u"a @ b"_s;
-    QTest::newRow("@ at the ends of words") << HtmlSlot << u"@x x@"_s << u"@x x@"_s;
-    QTest::newRow("no dot after the @") << HtmlSlot << u"foo@bar"_s << u"foo@bar"_s;
-    QTest::newRow("only a trailing dot after the @") << HtmlSlot << u"me@a."_s << u"me@a."_s;
+        << Html << u"me@a.example\u3002"_s << html(u"<m:me@a.example>\u3002"_s);
+    QTest::newRow("@ alone") << Html << u"a @ b"_s << u"a @ b"_s;
+    QTest::newRow("@ at the ends of words") << Html << u"@x x@"_s << u"@x x@"_s;
+    QTest::newRow("no dot after the @") << Html << u"foo@bar"_s << u"foo@bar"_s;
+    QTest::newRow("only a trailing dot after the @") << Html << u"me@a."_s << u"me@a."_s;
     QTest::newRow("only apostrophes before the @")
-        << HtmlSlot << u"''@a.example"_s << u"''@a.example"_s;
+        << Html << u"''@a.example"_s << u"''@a.example"_s;
 
     // Web and e-mail addresses side by side.
-    QTest::newRow("@ inside a web address") << HtmlSlot << u"http://a.example/p?x=me@b.example"_s
+    QTest::newRow("@ inside a web address") << Html << u"http://a.example/p?x=me@b.example"_s
                                             << html(u"<a:http://a.example/p?x=me@b.example>"_s);
     QTest::newRow("user name inside a web address")
-        << HtmlSlot << u"see http://u@h.example/ x"_s << html(u"see <a:http://u@h.example/> x"_s);
+        << Html << u"see http://u@h.example/ x"_s << html(u"see <a:http://u@h.example/> x"_s);
     QTest::newRow("e-mail address right before a web address")
-        << HtmlSlot << u"me@a.examplehttp://b.example"_s
+        << Html << u"me@a.examplehttp://b.example"_s
         << html(u"<m:me@a.example><a:http://b.example>"_s);
     QTest::newRow("full stop between e-mail and web address")
-        << HtmlSlot << u"me@a.example.https://b.example"_s
+        << Html << u"me@a.example.https://b.example"_s
         << html(u"<m:me@a.example>.<a:https://b.example>"_s);
     QTest::newRow("scheme without address after an e-mail address")
-        << HtmlSlot << u"me@a.examplehttp://."_s << html(u"<m:me@a.examplehttp>://."_s);
+        << Html << u"me@a.examplehttp://."_s << html(u"<m:me@a.examplehttp>://."_s);
     QTest::newRow("@ after a comma inside a web address")
-        << HtmlSlot << u"http://a.example,me@b.example"_s
+        << Html << u"http://a.example,me@b.example"_s
         << html(u"<a:http://a.example,me@b.example>"_s);
     QTest::newRow("e-mail address after the punctuation given back")
-        << HtmlSlot << u"http://a.example/x.'>me@b.example"_s
+        << Html << u"http://a.example/x.'>me@b.example"_s
         << html(u"<a:http://a.example/x>.'><m:me@b.example>"_s);
     QTest::newRow("@ right after the characters an e-mail address gave back")
-        << HtmlSlot << u"a@b.c.'@e.f"_s << html(u"<m:a@b.c>.'@e.f"_s);
+        << Html << u"a@b.c.'@e.f"_s << html(u"<m:a@b.c>.'@e.f"_s);
     QTest::newRow("e-mail address after a bracket that ends a web address")
-        << HtmlSlot << u"http://a.example)me@b.example"_s
+        << Html << u"http://a.example)me@b.example"_s
         << html(u"<a:http://a.example>)<m:me@b.example>"_s);
 
     // Other templates.
-    QTest::newRow("ubb") << UbbSlot << u"see http://a.example or me@a.example"_s
+    QTest::newRow("ubb e-mail address")
+        << Ubb << u"me@c.example"_s << u"[email=me@c.example]me@c.example[/email]"_s;
+    QTest::newRow("ubb") << Ubb << u"see http://a.example or me@a.example"_s
                          << u"see [url=http://a.example]http://a.example[/url] or "
-                            u"[url=mailto:me@a.example]me@a.example[/url]"_s;
-    QTest::newRow("ezboard") << EzboardSlot << u"see http://a.example or me@a.example"_s
+                            u"[email=me@a.example]me@a.example[/email]"_s;
+    QTest::newRow("ubb e-mail address right before a web address")
+        << Ubb << u"me@a.examplehttp://b.example"_s
+        << u"[email=me@a.example]me@a.example[/email][url=http://b.example]http://b.example[/url]"_s;
+    QTest::newRow("ezboard") << Ezboard << u"see http://a.example or me@a.example"_s
                              << u"see [link=http://a.example]http://a.example[/link] or "
                                 u"[link=mailto:me@a.example]me@a.example[/link]"_s;
     QTest::newRow("empty pieces write each address twice")
-        << EmptySlot << u"see http://a.example or me@a.example"_s
+        << Empty << u"see http://a.example or me@a.example"_s
         << u"see http://a.examplehttp://a.example or me@a.exampleme@a.example"_s;
+    MarkupTemplate closeOnly{u"part"_s, u"("_s, u"|"_s, u")"_s, u"mailto:"_s};
+    closeOnly.MailClose01 = u"</m>"_s;
+    QTest::newRow("e-mail form with only its close set")
+        << closeOnly << u"see http://a.example or me@a.example"_s
+        << u"see (http://a.example|http://a.example) or me@a.exampleme@a.example</m>"_s;
 }
 
 void TestLinkify::linkifyText()
 {
-    QFETCH(int, slot);
+    QFETCH(MarkupTemplate, markup);
     QFETCH(QString, text);
     QFETCH(QString, expected);
 
-    const MarkupTemplate markup = TemplateStore::defaults(slot);
-    QCOMPARE(linkify(text, markup), expected);
-    QCOMPARE(LinkifyReference(text, markup.LinkOpen01, markup.LinkOpen02, markup.LinkClose01,
-                              markup.MailCall01),
-             expected);
+    QCOMPARE(ConvertWithTemplate(text, markup), expected);
+    QCOMPARE(LinkifyReference(text, markup), expected);
 }
 
 void TestLinkify::convertMessage_data()
@@ -260,24 +259,55 @@ void TestLinkify::convertMessage_data()
     QTest::addColumn<QString>("dialect");
     QTest::addColumn<QString>("expected");
 
-    const QString linked = html(u"see <a:http://a.example>"_s);
+    const QString plain = u"see http://a.example or me@a.example"_s;
+    const QString linked = html(u"see <a:http://a.example> or <m:me@a.example>"_s);
     const QVariantMap customText{{u"cust01Name"_s, u"text"_s},
                                  {u"cust01LinkOpen01"_s, u"("_s},
                                  {u"cust01LinkOpen02"_s, u"|"_s},
                                  {u"cust01LinkClose01"_s, u")"_s}};
     QVariantMap customHtml = customText;
     customHtml[u"cust01Name"_s] = u"html"_s;
+    // A custom template saved before dialects had an e-mail form: its five keys only.
+    const QVariantMap customBb{{u"cust03Name"_s, u"bb"_s},
+                               {u"cust03LinkOpen01"_s, u"[url="_s},
+                               {u"cust03LinkOpen02"_s, u"]"_s},
+                               {u"cust03LinkClose01"_s, u"[/url]"_s},
+                               {u"cust03MailCall01"_s, u"mailto:"_s}};
+    QVariantMap customMail = customBb;
+    customMail[u"cust03MailOpen01"_s] = u"[mail "_s;
+    customMail[u"cust03MailOpen02"_s] = u"]"_s;
+    customMail[u"cust03MailClose01"_s] = u"[/mail]"_s;
 
     QTest::newRow("html") << QVariantMap() << u"html"_s << linked;
-    QTest::newRow("row text") << QVariantMap() << u"text"_s << u"see http://a.example"_s;
-    QTest::newRow("no row selected") << QVariantMap() << QString() << u"see http://a.example"_s;
-    QTest::newRow("names compare case") << QVariantMap() << u"HTML"_s << u"see http://a.example"_s;
+    QTest::newRow("ubb") << QVariantMap() << u"ubb"_s
+                         << u"see [url=http://a.example]http://a.example[/url] or "
+                            u"[email=me@a.example]me@a.example[/email]"_s;
+    QTest::newRow("row text") << QVariantMap() << u"text"_s << plain;
+    QTest::newRow("no row selected") << QVariantMap() << QString() << plain;
+    QTest::newRow("names compare case") << QVariantMap() << u"HTML"_s << plain;
     QTest::newRow("custom slot named text")
-        << customText << u"text"_s << u"see (http://a.example|http://a.example)"_s;
+        << customText << u"text"_s
+        << u"see (http://a.example|http://a.example) or (me@a.example|me@a.example)"_s;
     QTest::newRow("built-in html wins over a custom html") << customHtml << u"html"_s << linked;
     QTest::newRow("built-in piece stored empty")
         << QVariantMap{{u"ubbLinkOpen02"_s, QString()}} << u"ubb"_s
-        << u"see [url=http://a.examplehttp://a.example[/url]"_s;
+        << u"see [url=http://a.examplehttp://a.example[/url] or "
+           u"[email=me@a.example]me@a.example[/email]"_s;
+    QTest::newRow("ubb e-mail form stored empty")
+        << QVariantMap{{u"ubbMailOpen01"_s, QString()},
+                       {u"ubbMailOpen02"_s, QString()},
+                       {u"ubbMailClose01"_s, QString()}}
+        << u"ubb"_s
+        << u"see [url=http://a.example]http://a.example[/url] or "
+           u"[url=mailto:me@a.example]me@a.example[/url]"_s;
+    QTest::newRow("custom template stored without an e-mail form")
+        << customBb << u"bb"_s
+        << u"see [url=http://a.example]http://a.example[/url] or "
+           u"[url=mailto:me@a.example]me@a.example[/url]"_s;
+    QTest::newRow("custom template with an e-mail form")
+        << customMail << u"bb"_s
+        << u"see [url=http://a.example]http://a.example[/url] or "
+           u"[mail me@a.example]me@a.example[/mail]"_s;
 }
 
 void TestLinkify::convertMessage()
@@ -294,7 +324,7 @@ void TestLinkify::convertMessage()
     TemplateStore store;
     LoadTemplates(store, settings);
 
-    QCOMPARE(ConvertMessage(u"see http://a.example"_s, dialect, store), expected);
+    QCOMPARE(ConvertMessage(u"see http://a.example or me@a.example"_s, dialect, store), expected);
 }
 
 void TestLinkify::outgoingMessage_data()
@@ -342,9 +372,7 @@ void TestLinkify::matchesStepByStepConversion()
     const QStringList templatePieces{QString(), QString(),    u"<a href='"_s, u"'>"_s,
                                      u"</a>"_s, u"mailto:"_s, u"@"_s,         u" "_s,
                                      u"\r\n"_s, u"http://"_s, u"."_s,         u"["_s};
-    QList<MarkupTemplate> fixedTemplates;
-    for (int slot = HtmlSlot; slot <= EmptySlot; ++slot)
-        fixedTemplates.append(TemplateStore::defaults(slot));
+    const QList<MarkupTemplate> fixedTemplates{Html, Ubb, Ezboard, Empty};
 
     constexpr quint32 seed = 20240611;
     constexpr int cases = 20000;
@@ -367,19 +395,26 @@ void TestLinkify::matchesStepByStepConversion()
             markup.LinkOpen02 = pick(templatePieces);
             markup.LinkClose01 = pick(templatePieces);
             markup.MailCall01 = pick(templatePieces);
+            // Half of them with an e-mail form, some of whose pieces may be empty.
+            if (random.bounded(2) == 0) {
+                markup.MailOpen01 = pick(templatePieces);
+                markup.MailOpen02 = pick(templatePieces);
+                markup.MailClose01 = pick(templatePieces);
+            }
         }
 
-        const QString expected = LinkifyReference(text, markup.LinkOpen01, markup.LinkOpen02,
-                                                  markup.LinkClose01, markup.MailCall01);
-        const QString actual = linkify(text, markup);
+        const QString expected = LinkifyReference(text, markup);
+        const QString actual = ConvertWithTemplate(text, markup);
         if (actual != expected) {
             const QString report =
                 u"seed %1, case %2\n  text:     %3\n  pieces:   %4 %5 %6 %7\n"
-                u"  expected: %8\n  actual:   %9"_s.arg(seed)
+                u"  e-mail:   %8 %9 %10\n  expected: %11\n  actual:   %12"_s.arg(seed)
                     .arg(i)
                     .arg(escaped(text), escaped(markup.LinkOpen01), escaped(markup.LinkOpen02),
-                         escaped(markup.LinkClose01), escaped(markup.MailCall01), escaped(expected),
-                         escaped(actual));
+                         escaped(markup.LinkClose01), escaped(markup.MailCall01),
+                         escaped(markup.MailOpen01), escaped(markup.MailOpen02),
+                         escaped(markup.MailClose01), escaped(expected))
+                    .arg(escaped(actual));
             QFAIL(qPrintable(report));
         }
     }

@@ -1,4 +1,5 @@
 #include "common/settingsstore.h"
+#include "formatting/convertmessage.h"
 #include "formatting/markuptemplate.h"
 #include "formatting/templateeditor.h"
 #include "support/tempappfolder.h"
@@ -14,9 +15,10 @@
 #include <memory>
 
 namespace {
-const char *const BoxColumns[] = {"txtName", "txtLinkOpen01", "txtLinkOpen02", "txtLinkClose",
-                                  "txtMailCall"};
-}
+const char *const BoxColumns[] = {"txtName",     "txtLinkOpen01", "txtLinkOpen02", "txtLinkClose",
+                                  "txtMailCall", "txtMailOpen01", "txtMailOpen02", "txtMailClose"};
+const QStringList EmptyRow(std::size(BoxColumns), QString());
+} // namespace
 
 // A template editor over a store loaded from a temporary settings file, opened as the main
 // window opens it.
@@ -87,6 +89,7 @@ private Q_SLOTS:
     void relockingLocksOnlyBuiltInRows();
     void closeBoxDiscardsEdits();
     void reopensAsLeftAfterSaveAndClose();
+    void mailFormIsSavedAndUsed();
 };
 
 void TestTemplateEditor::designedPositions_data()
@@ -100,6 +103,9 @@ void TestTemplateEditor::designedPositions_data()
     QTest::newRow("link middle of row 5") << "txtLinkOpen02(5)" << QRect(2880, 3360, 1215, 285);
     QTest::newRow("link end of row 6") << "txtLinkClose(6)" << QRect(4200, 3720, 1215, 285);
     QTest::newRow("email of row 7") << "txtMailCall(7)" << QRect(5520, 4080, 1215, 285);
+    QTest::newRow("e-mail open of row 0") << "txtMailOpen01(0)" << QRect(7800, 1560, 1455, 285);
+    QTest::newRow("e-mail middle of row 4") << "txtMailOpen02(4)" << QRect(9360, 3000, 1455, 285);
+    QTest::newRow("e-mail close of row 7") << "txtMailClose(7)" << QRect(10920, 4080, 1455, 285);
     QTest::newRow("del of row 0") << "cmdDel(0)" << QRect(6840, 1560, 795, 285);
     QTest::newRow("del of row 7") << "cmdDel(7)" << QRect(6840, 4080, 795, 285);
     QTest::newRow("check box") << "Check1" << QRect(240, 4560, 3615, 255);
@@ -135,9 +141,17 @@ void TestTemplateEditor::captions()
                  "displayed in the drop down box on the main form.  We don't recommend changing "
                  "the default templates, but if they become outdated you may wish to update "
                  "them."));
-    const QStringList headings{"Name", "Link Open", "Link Middle", "Link End", "Email"};
-    for (int i = 0; i < headings.size(); ++i)
-        QCOMPARE(f.control<QLabel>(QStringLiteral("Label%1").arg(i + 1))->text(), headings[i]);
+    const QList<std::pair<QString, QString>> headings{
+        {"Label1", "Name"},           {"Label2", "Link Open"},    {"Label3", "Link Middle"},
+        {"Label4", "Link End"},       {"Label5", "Email"},        {"Label15", "E-mail open"},
+        {"Label16", "E-mail middle"}, {"Label17", "E-mail close"}};
+    for (const auto &[name, caption] : headings) {
+        const QLabel *heading = f.control<QLabel>(name);
+        QCOMPARE(heading->text(), caption);
+        QVERIFY2(heading->sizeHint().width() <= heading->width(), qPrintable(caption + " fits"));
+    }
+    QVERIFY(!f.control<QLabel>("Label15")->toolTip().isEmpty());
+    QVERIFY(!f.box("txtMailClose", 3)->toolTip().isEmpty());
     for (int row = 0; row < TemplateEditor::RowCount; ++row) {
         QCOMPARE(f.control<QLabel>(QStringLiteral("Label%1").arg(row + 7))->text(),
                  QString::number(row + 1));
@@ -154,9 +168,13 @@ void TestTemplateEditor::opensFilledWithBuiltInRowsLocked()
     EditorFixture f;
     f.settings.setValue("data", "cust05LinkOpen01", "[x=");
     f.open();
-    QCOMPARE(f.rowTexts(0), (QStringList{"html", "<a href='", "'>", "</a>", "mailto:"}));
-    QCOMPARE(f.rowTexts(2), (QStringList{"ezboard", "[link=", "]", "[/link]", "mailto:"}));
-    QCOMPARE(f.rowTexts(7), (QStringList{"", "[x=", "", "", ""}));
+    QCOMPARE(f.rowTexts(0),
+             (QStringList{"html", "<a href='", "'>", "</a>", "mailto:", "", "", ""}));
+    QCOMPARE(f.rowTexts(1),
+             (QStringList{"ubb", "[url=", "]", "[/url]", "mailto:", "[email=", "]", "[/email]"}));
+    QCOMPARE(f.rowTexts(2),
+             (QStringList{"ezboard", "[link=", "]", "[/link]", "mailto:", "", "", ""}));
+    QCOMPARE(f.rowTexts(7), (QStringList{"", "[x=", "", "", "", "", "", ""}));
     QVERIFY(!f.control<QCheckBox>("Check1")->isChecked());
     for (int row = 0; row < TemplateEditor::RowCount; ++row) {
         const bool editable = row >= 3;
@@ -190,15 +208,17 @@ void TestTemplateEditor::delOnCustomRowRemovesDialect()
     EditorFixture f;
     f.settings.setValue("data", "cust02Name", "mine");
     f.settings.setValue("data", "cust02MailCall01", "mail:");
+    f.settings.setValue("data", "cust02MailClose01", "[/mail]");
     f.open();
     QCOMPARE(f.store.dialectNames().last(), QStringLiteral("mine"));
 
     f.click("cmdDel(4)");
-    QCOMPARE(f.rowTexts(4), QStringList(5, QString()));
+    QCOMPARE(f.rowTexts(4), EmptyRow);
     QCOMPARE(f.store.slot(4).Name, QStringLiteral("mine"));
     f.saveAndClose();
     QCOMPARE(f.store.dialectNames(), (QStringList{"text", "html", "ubb", "ezboard"}));
-    for (const char *field : {"Name", "LinkOpen01", "LinkOpen02", "LinkClose01", "MailCall01"})
+    for (const char *field : {"Name", "LinkOpen01", "LinkOpen02", "LinkClose01", "MailCall01",
+                              "MailOpen01", "MailOpen02", "MailClose01"})
         QCOMPARE(f.stored(QStringLiteral("cust02") + QLatin1String(field)), QString(""));
 }
 
@@ -211,7 +231,7 @@ void TestTemplateEditor::unlockedDelOnRowZeroRemovesHtmlForGood()
     QVERIFY(f.control<QCheckBox>("Check1")->isChecked());
     QVERIFY(!f.box("txtName", 0)->isEnabled());
     f.click("cmdDel(0)");
-    QCOMPARE(f.rowTexts(0), QStringList(5, QString()));
+    QCOMPARE(f.rowTexts(0), EmptyRow);
     f.saveAndClose();
 
     QCOMPARE(f.store.dialectNames(), (QStringList{"text", "ubb", "ezboard"}));
@@ -227,10 +247,12 @@ void TestTemplateEditor::relockingLocksOnlyBuiltInRows()
     f.open();
     f.click("Check1");
     QVERIFY(f.box("txtMailCall", 2)->isEnabled());
+    QVERIFY(f.box("txtMailOpen01", 1)->isEnabled());
     f.click("Check1");
     for (int row = 0; row < 3; ++row) {
         QVERIFY(!f.box("txtLinkOpen01", row)->isEnabled());
         QVERIFY(!f.box("txtMailCall", row)->isEnabled());
+        QVERIFY(!f.box("txtMailClose", row)->isEnabled());
         QVERIFY(!f.control<QPushButton>(QStringLiteral("cmdDel(%1)").arg(row))->isEnabled());
     }
     for (const char *column : BoxColumns)
@@ -253,7 +275,8 @@ void TestTemplateEditor::closeBoxDiscardsEdits()
     QCOMPARE(f.stored("cust03Name"), QStringLiteral("absent"));
 
     f.open();
-    QCOMPARE(f.rowTexts(1), (QStringList{"ubb", "[url=", "]", "[/url]", "mailto:"}));
+    QCOMPARE(f.rowTexts(1),
+             (QStringList{"ubb", "[url=", "]", "[/url]", "mailto:", "[email=", "]", "[/email]"}));
     QCOMPARE(f.box("txtName", 5)->text(), QString());
     QVERIFY(!f.control<QCheckBox>("Check1")->isChecked());
 }
@@ -272,6 +295,30 @@ void TestTemplateEditor::reopensAsLeftAfterSaveAndClose()
     QCOMPARE(f.box("txtName", 6)->text(), QStringLiteral("six"));
     QVERIFY(f.control<QCheckBox>("Check1")->isChecked());
     QVERIFY(f.box("txtLinkOpen01", 0)->isEnabled());
+}
+
+void TestTemplateEditor::mailFormIsSavedAndUsed()
+{
+    EditorFixture f;
+    f.open();
+    const QStringList pieces{"bb", "[url=", "]", "[/url]", "mailto:", "[mail to=", "]", "[/mail]"};
+    for (int c = 0; c < pieces.size(); ++c)
+        QTest::keyClicks(f.box(BoxColumns[c], 5), pieces[c]);
+    f.saveAndClose();
+
+    const QString converted = "[mail to=me@a.example]me@a.example[/mail]\r\n\r\n";
+    QCOMPARE(OutgoingMessage("me@a.example", "bb", f.store), converted);
+    QCOMPARE(f.stored("cust03MailOpen01"), QStringLiteral("[mail to="));
+    QCOMPARE(f.stored("cust03MailClose01"), QStringLiteral("[/mail]"));
+    TemplateStore reloaded;
+    LoadTemplates(reloaded, SettingsStore(f.temp.settingsPath()));
+    QCOMPARE(OutgoingMessage("me@a.example", "bb", reloaded), converted);
+
+    // A window opened anew fills its boxes from the store.
+    QVERIFY(f.editor->close());
+    QTRY_VERIFY(f.editor.isNull());
+    f.open();
+    QCOMPARE(f.rowTexts(5), pieces);
 }
 
 QTEST_MAIN(TestTemplateEditor)

@@ -2,7 +2,12 @@
 
 #include <QString>
 
+struct MarkupTemplate;
 class TemplateStore;
+
+// Converts the text with one template: web addresses in its link form, e-mail addresses in its
+// e-mail form, or, while that form is empty, in the link form with MailCall01 before the address.
+QString ConvertWithTemplate(const QString &text, const MarkupTemplate &markup);
 
 // Converts the text with the template named like the selected dialect; the row "text", any
 // name without a template and an empty name (no row selected) leave the text unchanged.
@@ -12,3 +17,7 @@ QString ConvertMessage(const QString &text, const QString &dialectName, const Te
 // converted into the selected dialect.
 QString OutgoingMessage(const QString &message, const QString &dialectName,
                         const TemplateStore &store);
+
+// Whether converting into the selected dialect writes HTML, found the way ConvertMessage finds
+// its template: false for "text" unless a custom template is named so.
+bool DialectWritesHtml(const QString &dialectName, const TemplateStore &templates);

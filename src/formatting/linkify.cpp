@@ -354,15 +354,28 @@ std::optional<Address> AddressFinder::mailAddressAt(qsizetype at, qsizetype last
     return Address{begin, end, true};
 }
 
+// The pieces of one kind of link: open01 + call + target + open02 + visible address + close01.
+// The call is only ever set for e-mail links written in the web form.
+struct Pieces
+{
+    QStringView open01;
+    QStringView call;
+    QStringView open02;
+    QStringView close01;
+
+    qsizetype size() const { return open01.size() + call.size() + open02.size() + close01.size(); }
+};
+
 // The text with every address replaced by its link, written in one piece: its length is known
 // before the first character is written.
-QString writeLinks(const QString &text, const QList<Address> &addresses, const QString &linkOpen01,
-                   const QString &linkOpen02, const QString &linkClose01, const QString &mailCall01)
+QString writeLinks(const QString &text, const QList<Address> &addresses, const Pieces &web,
+                   const Pieces &mail)
 {
-    const qsizetype webPieces = linkOpen01.size() + linkOpen02.size() + linkClose01.size();
+    const qsizetype webSize = web.size();
+    const qsizetype mailSize = mail.size();
     qsizetype size = text.size();
     for (const Address &address : addresses)
-        size += webPieces + (address.isMail ? mailCall01.size() : 0) + address.end - address.begin;
+        size += (address.isMail ? mailSize : webSize) + address.end - address.begin;
 
     QString result;
     result.resize(size);
@@ -377,19 +390,28 @@ QString writeLinks(const QString &text, const QList<Address> &addresses, const Q
 
     qsizetype copied = 0;
     for (const Address &address : addresses) {
+        const Pieces &pieces = address.isMail ? mail : web;
         const qsizetype length = address.end - address.begin;
         write(source + copied, address.begin - copied);
-        writePiece(linkOpen01);
-        if (address.isMail)
-            writePiece(mailCall01);
+        writePiece(pieces.open01);
+        writePiece(pieces.call);
         write(source + address.begin, length);
-        writePiece(linkOpen02);
+        writePiece(pieces.open02);
         write(source + address.begin, length);
-        writePiece(linkClose01);
+        writePiece(pieces.close01);
         copied = address.end;
     }
     write(source + copied, text.size() - copied);
     return result;
+}
+
+QString linkify(const QString &text, const Pieces &web, const Pieces &mail)
+{
+    const QList<Address> addresses = AddressFinder(text).findAll();
+    // Without links the text comes back as it is, shared rather than copied.
+    if (addresses.isEmpty())
+        return text;
+    return writeLinks(text, addresses, web, mail);
 }
 
 } // namespace
@@ -397,9 +419,12 @@ QString writeLinks(const QString &text, const QList<Address> &addresses, const Q
 QString LinkifyText(const QString &text, const QString &linkOpen01, const QString &linkOpen02,
                     const QString &linkClose01, const QString &mailCall01)
 {
-    const QList<Address> addresses = AddressFinder(text).findAll();
-    // Without links the text comes back as it is, shared rather than copied.
-    if (addresses.isEmpty())
-        return text;
-    return writeLinks(text, addresses, linkOpen01, linkOpen02, linkClose01, mailCall01);
+    return linkify(text, {linkOpen01, {}, linkOpen02, linkClose01},
+                   {linkOpen01, mailCall01, linkOpen02, linkClose01});
+}
+
+QString LinkifyText(const QString &text, const LinkForm &webForm, const LinkForm &mailForm)
+{
+    return linkify(text, {webForm.open01, {}, webForm.open02, webForm.close01},
+                   {mailForm.open01, {}, mailForm.open02, mailForm.close01});
 }

@@ -7,7 +7,7 @@
 namespace {
 const QString DataSection = QStringLiteral("data");
 
-// The five fields in the order they are stored, with the names used in the keys.
+// A template field with the name used in its settings key.
 struct Field
 {
     const char *keyName;
@@ -22,11 +22,46 @@ constexpr std::array<Field, TemplateStore::FieldCount> Fields{{
     {"MailCall01", &MarkupTemplate::MailCall01},
 }};
 
+constexpr std::array<Field, TemplateStore::MailFormFieldCount> MailFormFields{{
+    {"MailOpen01", &MarkupTemplate::MailOpen01},
+    {"MailOpen02", &MarkupTemplate::MailOpen02},
+    {"MailClose01", &MarkupTemplate::MailClose01},
+}};
+
+// Calls visit(slotIndex, field) in the order the keys are stored: the five fields of every slot,
+// then the e-mail form of every slot, so the keys older settings files hold come first.
+template <typename Visit> void forEachKey(Visit visit)
+{
+    for (int i = 0; i < TemplateStore::SlotCount; ++i) {
+        for (const Field &field : Fields)
+            visit(i, field);
+    }
+    for (int i = 0; i < TemplateStore::SlotCount; ++i) {
+        for (const Field &field : MailFormFields)
+            visit(i, field);
+    }
+}
+
 QString settingsKey(int slotIndex, const Field &field)
 {
     return TemplateStore::keyPrefix(slotIndex) + QLatin1String(field.keyName);
 }
 } // namespace
+
+bool HasMailForm(const MarkupTemplate &markup)
+{
+    return !markup.MailOpen01.isEmpty() || !markup.MailOpen02.isEmpty() ||
+           !markup.MailClose01.isEmpty();
+}
+
+bool WritesHtml(const MarkupTemplate &markup)
+{
+    for (const QChar c : markup.LinkOpen01) {
+        if (!c.isSpace())
+            return c == u'<';
+    }
+    return false;
+}
 
 TemplateStore::TemplateStore()
 {
@@ -70,8 +105,15 @@ MarkupTemplate TemplateStore::defaults(int slotIndex)
         return {QStringLiteral("html"), QStringLiteral("<a href='"), QStringLiteral("'>"),
                 QStringLiteral("</a>"), mailto};
     case 1:
-        return {QStringLiteral("ubb"), QStringLiteral("[url="), QStringLiteral("]"),
-                QStringLiteral("[/url]"), mailto};
+        // BBCode forums read [url=mailto:...] as a web address; their e-mail links are [email=...].
+        return {QStringLiteral("ubb"),
+                QStringLiteral("[url="),
+                QStringLiteral("]"),
+                QStringLiteral("[/url]"),
+                mailto,
+                QStringLiteral("[email="),
+                QStringLiteral("]"),
+                QStringLiteral("[/email]")};
     case 2:
         return {QStringLiteral("ezboard"), QStringLiteral("[link="), QStringLiteral("]"),
                 QStringLiteral("[/link]"), mailto};
@@ -82,19 +124,17 @@ MarkupTemplate TemplateStore::defaults(int slotIndex)
 
 void LoadTemplates(TemplateStore &store, const SettingsStore &settings)
 {
-    for (int i = 0; i < TemplateStore::SlotCount; ++i) {
-        const MarkupTemplate fallback = TemplateStore::defaults(i);
-        for (const Field &field : Fields) {
-            store.slot(i).*field.member =
-                settings.value(DataSection, settingsKey(i, field), fallback.*field.member);
-        }
-    }
+    forEachKey([&store, &settings](int slotIndex, const Field &field) {
+        store.slot(slotIndex).*field.member =
+            settings.value(DataSection, settingsKey(slotIndex, field),
+                           TemplateStore::defaults(slotIndex).*field.member);
+    });
 }
 
 void SaveTemplates(const TemplateStore &store, SettingsStore &settings)
 {
-    for (int i = 0; i < TemplateStore::SlotCount; ++i) {
-        for (const Field &field : Fields)
-            settings.setValue(DataSection, settingsKey(i, field), store.slot(i).*field.member);
-    }
+    forEachKey([&store, &settings](int slotIndex, const Field &field) {
+        settings.setValue(DataSection, settingsKey(slotIndex, field),
+                          store.slot(slotIndex).*field.member);
+    });
 }

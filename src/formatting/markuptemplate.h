@@ -14,16 +14,30 @@ struct MarkupTemplate
     QString LinkOpen02;  // between the target and the visible text
     QString LinkClose01; // after the visible text
     QString MailCall01;  // between LinkOpen01 and an e-mail address in the target
+    // The dialect's own e-mail link form. While all three are empty, e-mail links are written like
+    // web links with MailCall01 before the address in the target.
+    QString MailOpen01{};  // before the address in the target
+    QString MailOpen02{};  // between the target and the visible address
+    QString MailClose01{}; // after the visible address
 
     friend bool operator==(const MarkupTemplate &, const MarkupTemplate &) = default;
 };
+
+// Whether the dialect has an e-mail link form of its own.
+bool HasMailForm(const MarkupTemplate &markup);
+
+// Whether the dialect writes HTML: its link opening starts with "<" after leading white space.
+bool WritesHtml(const MarkupTemplate &markup);
 
 // The eight dialects the program knows: html, ubb, ezboard and five custom slots, in this order.
 class TemplateStore final
 {
 public:
     static constexpr int SlotCount = 8;
+    // The fields every slot has stored from the start: Name, the link pieces and MailCall01.
     static constexpr int FieldCount = 5;
+    // The fields of the e-mail link form, stored after those of all slots.
+    static constexpr int MailFormFieldCount = 3;
 
     TemplateStore();
 
@@ -45,8 +59,10 @@ private:
     std::array<MarkupTemplate, SlotCount> m_slots;
 };
 
-// Reads all 40 template keys from section "data"; an absent key gives the slot's default.
+// Reads all template keys from section "data": the five fields of every slot, then the e-mail
+// form of every slot. An absent key gives the slot's default; a stored empty value wins.
 void LoadTemplates(TemplateStore &store, const SettingsStore &settings);
 
-// Writes all 40 template keys to section "data", empty and unchanged values too.
+// Writes all template keys to section "data" in the order LoadTemplates reads them, empty and
+// unchanged values too.
 void SaveTemplates(const TemplateStore &store, SettingsStore &settings);

@@ -20,25 +20,51 @@ constexpr float DelLeft = 6840;
 constexpr float DelWidth = 795;
 constexpr int LockableRows = 3;
 
+// The e-mail form's columns, right of the "del" buttons; wider than the grid's, so their
+// headings fit.
+constexpr float MailColumnsLeft = 7800;
+constexpr float MailBoxWidth = 1455;
+constexpr float MailColumnPitch = MailBoxWidth + 105;
+
 // The window's client area, in twips: a margin of 240 around the grid and the buttons.
-constexpr float ClientWidth = 7875;
+constexpr float ClientWidth = MailColumnsLeft + 2 * MailColumnPitch + MailBoxWidth + 240;
 constexpr float ClientHeight = 5055;
 
-// The grid's columns, in the order of the template's fields.
+// The grid's columns, in the order of the template's fields: its five stored fields, then its
+// e-mail form.
 struct Column
 {
     QString MarkupTemplate::*field;
     const char *boxName;
     const char *headingName;
     const char *heading;
+    const char *toolTip;
     float left;
+    float width = BoxWidth;
 };
-constexpr std::array<Column, TemplateStore::FieldCount> Columns{{
-    {&MarkupTemplate::Name, "txtName", "Label1", "Name", 240},
-    {&MarkupTemplate::LinkOpen01, "txtLinkOpen01", "Label2", "Link Open", 1560},
-    {&MarkupTemplate::LinkOpen02, "txtLinkOpen02", "Label3", "Link Middle", 2880},
-    {&MarkupTemplate::LinkClose01, "txtLinkClose", "Label4", "Link End", 4200},
-    {&MarkupTemplate::MailCall01, "txtMailCall", "Label5", "Email", 5520},
+constexpr std::array<Column, TemplateEditor::ColumnCount> Columns{{
+    {&MarkupTemplate::Name, "txtName", "Label1", "Name", "The name shown in the format drop-down",
+     240},
+    {&MarkupTemplate::LinkOpen01, "txtLinkOpen01", "Label2", "Link Open",
+     "Written before the address that the link points to", 1560},
+    {&MarkupTemplate::LinkOpen02, "txtLinkOpen02", "Label3", "Link Middle",
+     "Written between the address that the link points to and the address shown", 2880},
+    {&MarkupTemplate::LinkClose01, "txtLinkClose", "Label4", "Link End",
+     "Written after the address shown", 4200},
+    {&MarkupTemplate::MailCall01, "txtMailCall", "Label5", "Email",
+     "Written before an e-mail address that the link points to, when the e-mail columns are empty",
+     5520},
+    {&MarkupTemplate::MailOpen01, "txtMailOpen01", "Label15", "E-mail open",
+     "E-mail links: written before the e-mail address that the link points to. Leave the three "
+     "e-mail columns empty to write e-mail links like web links.",
+     MailColumnsLeft, MailBoxWidth},
+    {&MarkupTemplate::MailOpen02, "txtMailOpen02", "Label16", "E-mail middle",
+     "E-mail links: written between the e-mail address that the link points to and the address "
+     "shown",
+     MailColumnsLeft + MailColumnPitch, MailBoxWidth},
+    {&MarkupTemplate::MailClose01, "txtMailClose", "Label17", "E-mail close",
+     "E-mail links: written after the e-mail address shown", MailColumnsLeft + 2 * MailColumnPitch,
+     MailBoxWidth},
 }};
 
 float rowTop(int row)
@@ -86,14 +112,24 @@ void TemplateEditor::buildControls()
     intro->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     twips.place(intro, {240, 120, 7395, 1080});
 
-    const std::array<BoxColumn *, TemplateStore::FieldCount> columns{
-        &txtName, &txtLinkOpen01, &txtLinkOpen02, &txtLinkClose, &txtMailCall};
-    for (std::size_t c = 0; c < Columns.size(); ++c) {
+    const std::array<BoxColumn *, ColumnCount> columns{
+        &txtName,     &txtLinkOpen01, &txtLinkOpen02, &txtLinkClose,
+        &txtMailCall, &txtMailOpen01, &txtMailOpen02, &txtMailClose};
+    for (const Column &column : Columns) {
         auto *heading =
-            label(QLatin1String(Columns[c].headingName), QLatin1String(Columns[c].heading), this);
+            label(QLatin1String(column.headingName), QLatin1String(column.heading), this);
         heading->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-        twips.place(heading, {Columns[c].left, FirstRowTop - 300, BoxWidth, 255});
+        heading->setToolTip(QLatin1String(column.toolTip));
+        twips.place(heading, {column.left, FirstRowTop - 300, column.width, 255});
     }
+    const auto addBox = [this, &twips, &columns](std::size_t c, int row) {
+        auto *box = new QLineEdit(this);
+        box->setObjectName(
+            QStringLiteral("%1(%2)").arg(QLatin1String(Columns[c].boxName)).arg(row));
+        box->setToolTip(QLatin1String(Columns[c].toolTip));
+        twips.place(box, {Columns[c].left, rowTop(row), Columns[c].width, BoxHeight});
+        (*columns[c])[row] = box;
+    };
 
     // Row by row, so the Tab key walks along a row before the next one.
     for (int row = 0; row < RowCount; ++row) {
@@ -103,18 +139,15 @@ void TemplateEditor::buildControls()
         number->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         twips.place(number, {120, top, 135, BoxHeight});
 
-        for (std::size_t c = 0; c < Columns.size(); ++c) {
-            auto *box = new QLineEdit(this);
-            box->setObjectName(
-                QStringLiteral("%1(%2)").arg(QLatin1String(Columns[c].boxName)).arg(row));
-            twips.place(box, {Columns[c].left, top, BoxWidth, BoxHeight});
-            (*columns[c])[row] = box;
-        }
-
+        // In the order they stand in the row: the "del" button between the two groups.
+        for (std::size_t c = 0; c < TemplateStore::FieldCount; ++c)
+            addBox(c, row);
         cmdDel[row] = new QPushButton(QStringLiteral("del"), this);
         cmdDel[row]->setObjectName(QStringLiteral("cmdDel(%1)").arg(row));
         twips.place(cmdDel[row], {DelLeft, top, DelWidth, BoxHeight});
         connect(cmdDel[row], &QPushButton::clicked, this, [this, row] { clearRow(row); });
+        for (std::size_t c = TemplateStore::FieldCount; c < Columns.size(); ++c)
+            addBox(c, row);
     }
 
     // The built-in dialects keep their names, so a saved template is never renamed by accident.
@@ -132,10 +165,10 @@ void TemplateEditor::buildControls()
     connect(Command1, &QPushButton::clicked, this, &TemplateEditor::saveAndClose);
 }
 
-std::array<QLineEdit *, TemplateStore::FieldCount> TemplateEditor::rowBoxes(int row) const
+std::array<QLineEdit *, TemplateEditor::ColumnCount> TemplateEditor::rowBoxes(int row) const
 {
-    return {txtName[row], txtLinkOpen01[row], txtLinkOpen02[row], txtLinkClose[row],
-            txtMailCall[row]};
+    return {txtName[row],     txtLinkOpen01[row], txtLinkOpen02[row], txtLinkClose[row],
+            txtMailCall[row], txtMailOpen01[row], txtMailOpen02[row], txtMailClose[row]};
 }
 
 void TemplateEditor::FillTemplateEditor()
@@ -161,10 +194,11 @@ void TemplateEditor::handleCheck1Click()
 {
     const bool unlocked = Check1->isChecked();
     for (int row = 0; row < LockableRows; ++row) {
-        const std::array<QWidget *, 5> controls{txtLinkOpen01[row], txtLinkOpen02[row],
-                                                txtLinkClose[row], txtMailCall[row], cmdDel[row]};
-        for (QWidget *control : controls)
-            control->setEnabled(unlocked);
+        const auto boxes = rowBoxes(row);
+        // Every box but the name, which stays locked.
+        for (std::size_t c = 1; c < boxes.size(); ++c)
+            boxes[c]->setEnabled(unlocked);
+        cmdDel[row]->setEnabled(unlocked);
     }
 }
 

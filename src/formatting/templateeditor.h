@@ -14,16 +14,19 @@ class QPushButton;
 class SettingsStore;
 
 // frmCustom, "Custom Message Templates": the eight template slots as a grid of boxes, one row
-// per slot. The built-in rows 0..2 are locked until Check1 is checked, and their name boxes
-// stay locked. "Save and Close" takes the boxes into the store, saves it and hides the window,
-// which keeps its boxes for the next opening; the close box destroys the window, discarding
-// the edits.
+// per slot, the e-mail form's boxes right of the "del" buttons. The built-in rows 0..2 are locked
+// until Check1 is checked, and their name boxes stay locked. "Save and Close" takes the boxes into
+// the store, saves it and hides the window, which keeps its boxes for the next opening; the close
+// box destroys the window, discarding the edits.
 class TemplateEditor final : public QWidget
 {
     Q_OBJECT
 
 public:
     static constexpr int RowCount = TemplateStore::SlotCount;
+    // A box for each field of a row's template.
+    static constexpr int ColumnCount =
+        TemplateStore::FieldCount + TemplateStore::MailFormFieldCount;
 
     TemplateEditor(TemplateStore &store, SettingsStore &settings, QWidget *parent = nullptr);
 
@@ -45,8 +48,8 @@ private:
     void handleCheck1Click();
     void clearRow(int row);
     void saveAndClose();
-    // The five boxes of a row, in the order of the template's fields.
-    std::array<QLineEdit *, TemplateStore::FieldCount> rowBoxes(int row) const;
+    // The boxes of a row, in the order of the template's fields.
+    std::array<QLineEdit *, ColumnCount> rowBoxes(int row) const;
 
     TemplateStore &m_store;
     SettingsStore &m_settings;
@@ -56,6 +59,9 @@ private:
     BoxColumn txtLinkOpen02{};
     BoxColumn txtLinkClose{};
     BoxColumn txtMailCall{};
+    BoxColumn txtMailOpen01{};
+    BoxColumn txtMailOpen02{};
+    BoxColumn txtMailClose{};
     std::array<QPushButton *, RowCount> cmdDel{};
     QCheckBox *Check1 = nullptr;
     QPushButton *Command1 = nullptr;
