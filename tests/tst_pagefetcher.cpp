@@ -3,10 +3,15 @@
 #include "watcher/pagefetcher.h"
 #include "watcher/responsemeter.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -19,11 +24,42 @@ QList<QSslCertificate> testCertificate()
     return QSslCertificate::fromPath(QStringLiteral(KELVADIN_TEST_DATA "/localhost-cert.pem"));
 }
 
-QByteArray expectedRequest(const QByteArray &path, const QByteArray &host)
+const QByteArray TestUserAgent = "Mozilla/5.0 (X11; Linux x86_64) KelvadinTest/1.0";
+
+// The plain request; with a Cookie value, also the User-Agent and Cookie lines a browser's
+// log-in needs.
+QByteArray expectedRequest(const QByteArray &path, const QByteArray &host,
+                           const QByteArray &cookie = {})
 {
+    const QByteArray loggedIn =
+        cookie.isEmpty() ? QByteArray()
+                         : "User-Agent: " + TestUserAgent + "\r\nCookie: " + cookie + "\r\n";
     return "GET " + path + " HTTP/1.1\r\nHost: " + host +
-           "\r\nConnection: close\r\nAccept: */*\r\n\r\n";
+           "\r\nConnection: close\r\nAccept: */*\r\n" + loggedIn + "\r\n";
 }
+
+enum CookieKind { Session, Secure, Expired };
+
+// A cookie as the browser reports it: a host-only cookie's domain is the bare host, a domain
+// cookie's begins with a dot.
+QNetworkCookie browserCookie(const QByteArray &name, const QByteArray &value, const QString &domain,
+                             const QString &path = QStringLiteral("/"), CookieKind kind = Session)
+{
+    QNetworkCookie cookie(name, value);
+    cookie.setDomain(domain);
+    cookie.setPath(path);
+    cookie.setSecure(kind == Secure);
+    if (kind == Expired)
+        cookie.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(-1));
+    return cookie;
+}
+
+// A jar holding exactly these cookies, even one that expired after it was stored.
+class CookieJar final : public QNetworkCookieJar
+{
+public:
+    explicit CookieJar(const QList<QNetworkCookie> &cookies) { setAllCookies(cookies); }
+};
 
 // What one fetch reported, in order.
 struct Outcome
@@ -110,6 +146,11 @@ private Q_SLOTS:
     void usesSchemeDefaultPorts();
     void checksCertificates_data();
     void checksCertificates();
+    void choosesBrowserCookies_data();
+    void choosesBrowserCookies();
+    void sendsCookiesToTheirHost_data();
+    void sendsCookiesToTheirHost();
+    void cookieJarGoneSendsNoCookies();
 
 private:
     ScriptedHttpServer m_server;
@@ -537,6 +578,132 @@ void TestPageFetcher::checksCertificates()
         QCOMPARE(outcome.size, qint64(-1));
         QCOMPARE(m_tlsServer.requests().size(), requests);
     }
+}
+
+void TestPageFetcher::choosesBrowserCookies_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QByteArray>("cookie");
+
+    QTest::newRow("host-only and domain cookie on their host")
+        << "http://forum.example/" << QByteArray("sid=host; dom=all");
+    QTest::newRow("only the domain cookie on a sub-domain")
+        << "http://www.forum.example/" << QByteArray("dom=all");
+    QTest::newRow("cookie of a path first under it")
+        << "http://forum.example/t/1?page=2#p5" << QByteArray("thread=7; sid=host; dom=all");
+    QTest::newRow("cookie of a path not on a longer name")
+        << "http://forum.example/topics" << QByteArray("sid=host; dom=all");
+    QTest::newRow("Secure cookie over https")
+        << "https://forum.example/" << QByteArray("sid=host; dom=all; sec=s");
+    QTest::newRow("host in capitals and a port")
+        << "HTTP://Forum.EXAMPLE:8080/" << QByteArray("sid=host; dom=all");
+    QTest::newRow("another host") << "http://other.example/" << QByteArray("other=o");
+    QTest::newRow("host that only ends like the domain")
+        << "http://notforum.example/" << QByteArray();
+    QTest::newRow("parent of the domain") << "http://example/" << QByteArray();
+}
+
+// The jar's rules as a browser applies them: host and domain, path, Secure and expiry.
+void TestPageFetcher::choosesBrowserCookies()
+{
+    QFETCH(QString, address);
+    QFETCH(QByteArray, cookie);
+
+    const CookieJar jar({
+        browserCookie("sid", "host", "forum.example"),
+        browserCookie("dom", "all", ".forum.example"),
+        browserCookie("thread", "7", "forum.example", "/t"),
+        browserCookie("sec", "s", ".forum.example", "/", Secure),
+        browserCookie("old", "x", "forum.example", "/", Expired),
+        browserCookie("other", "o", "other.example"),
+    });
+    const FetchTarget target = ParseFetchAddress(address);
+    QVERIFY(target.ok());
+    QByteArray expected = BuildFetchRequest(target);
+    if (!cookie.isEmpty())
+        expected.insert(expected.size() - 2,
+                        "User-Agent: " + TestUserAgent + "\r\nCookie: " + cookie + "\r\n");
+    QCOMPARE(BuildFetchRequest(target, CookiesForFetch(jar, target), TestUserAgent), expected);
+}
+
+void TestPageFetcher::sendsCookiesToTheirHost_data()
+{
+    QTest::addColumn<QList<QNetworkCookie>>("cookies");
+    QTest::addColumn<bool>("secure");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("cookie");
+
+    const QString ip = QStringLiteral("127.0.0.1");
+    const QString name = QStringLiteral("localhost");
+    const QNetworkCookie session = browserCookie("sid", "a1b2", ip);
+    QTest::newRow("no cookies: the request as before")
+        << QList<QNetworkCookie>{} << false << ip << QByteArray("/t/1") << QByteArray();
+    QTest::newRow("host-only cookie to its host") << QList<QNetworkCookie>{session} << false << ip
+                                                  << QByteArray("/t/1") << QByteArray("sid=a1b2");
+    QTest::newRow("cookies of the path and of the site")
+        << QList<QNetworkCookie>{session, browserCookie("view", "flat", ip, "/t")} << false << ip
+        << QByteArray("/t/1") << QByteArray("view=flat; sid=a1b2");
+    QTest::newRow("cookie of another path")
+        << QList<QNetworkCookie>{browserCookie("view", "flat", ip, "/t")} << false << ip
+        << QByteArray("/forum") << QByteArray();
+    QTest::newRow("Secure cookie over http")
+        << QList<QNetworkCookie>{browserCookie("sec", "s1", ip, "/", Secure)} << false << ip
+        << QByteArray("/t/1") << QByteArray();
+    QTest::newRow("Secure cookie over https")
+        << QList<QNetworkCookie>{session, browserCookie("sec", "s1", ip, "/", Secure)} << true << ip
+        << QByteArray("/t/1") << QByteArray("sid=a1b2; sec=s1");
+    QTest::newRow("expired cookie")
+        << QList<QNetworkCookie>{browserCookie("old", "o1", ip, "/", Expired)} << false << ip
+        << QByteArray("/t/1") << QByteArray();
+    QTest::newRow("cookie of another host")
+        << QList<QNetworkCookie>{browserCookie("lh", "l1", name)} << false << ip
+        << QByteArray("/t/1") << QByteArray();
+    QTest::newRow("each host its own cookie")
+        << QList<QNetworkCookie>{session, browserCookie("lh", "l1", name)} << false << name
+        << QByteArray("/t/1") << QByteArray("lh=l1");
+}
+
+// The server sees the cookies of its host and path, and the User-Agent only with them.
+void TestPageFetcher::sendsCookiesToTheirHost()
+{
+    QFETCH(QList<QNetworkCookie>, cookies);
+    QFETCH(bool, secure);
+    QFETCH(QString, host);
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, cookie);
+
+    ScriptedHttpServer &server = secure ? m_tlsServer : m_server;
+    server.setScript(path, Script{{ScriptedHttpServer::response({}, "members only")}});
+    FetchSettings settings;
+    settings.extraCaCertificates = testCertificate();
+    PageFetcher fetcher(settings);
+    const CookieJar jar(cookies);
+    fetcher.setCookieSource(&jar, TestUserAgent);
+
+    const QByteArray hostHeader = host.toLatin1() + ':' + QByteArray::number(server.port());
+    const QString address = QStringLiteral("%1://%2%3")
+                                .arg(secure ? QStringLiteral("https") : QStringLiteral("http"),
+                                     QString::fromLatin1(hostHeader), QString::fromLatin1(path));
+    const Outcome outcome = fetch(fetcher, address);
+    QCOMPARE(outcome.failure, QString());
+    QCOMPARE(outcome.size, qint64(12));
+    QCOMPARE(server.requests().last(), expectedRequest(path, hostHeader, cookie));
+}
+
+void TestPageFetcher::cookieJarGoneSendsNoCookies()
+{
+    m_server.setScript("/gone", Script{{ScriptedHttpServer::response({}, "guest page")}});
+    PageFetcher fetcher;
+    auto jar = std::make_unique<CookieJar>(
+        QList<QNetworkCookie>{browserCookie("sid", "a1b2", QStringLiteral("127.0.0.1"))});
+    fetcher.setCookieSource(jar.get(), TestUserAgent);
+    jar.reset();
+
+    const Outcome outcome = fetch(fetcher, m_server.url("/gone"));
+    QCOMPARE(outcome.size, qint64(10));
+    QCOMPARE(m_server.requests().last(),
+             expectedRequest("/gone", "127.0.0.1:" + QByteArray::number(m_server.port())));
 }
 
 QTEST_GUILESS_MAIN(TestPageFetcher)

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTcpServer>
@@ -94,6 +96,7 @@ private Q_SLOTS:
     void checkRunSkipsFailingPostsAndListsThem();
     void longFailureListScrolls();
     void newRunStartsOver();
+    void bothFetchesSendBrowserCookies();
 
 private:
     // A watcher over the data folder as a previous run left it.
@@ -509,6 +512,36 @@ void TestReplyWatcher::newRunStartsOver()
     QCOMPARE(panels.texts(1), (QStringList{"checking post 1", "checking post 1", "checking post 2",
                                            "finished - 0 new replies found"}));
     QCOMPARE(watcher.newReplies()->stringList(), QStringList());
+}
+
+void TestReplyWatcher::bothFetchesSendBrowserCookies()
+{
+    m_server.setScript("/members", page(3000));
+    ReplyWatcher &watcher = load({}, {});
+    QNetworkCookieJar jar;
+    QNetworkCookie session("sid", "a1b2");
+    session.setDomain(QStringLiteral("127.0.0.1"));
+    session.setPath(QStringLiteral("/"));
+    jar.insertCookie(session);
+    watcher.setCookieSource(&jar, "KelvadinTest/1.0");
+    const QByteArray loggedIn = "\r\nUser-Agent: KelvadinTest/1.0\r\nCookie: sid=a1b2\r\n\r\n";
+
+    watcher.WatchCurrentPage(url("/members"));
+    QTRY_COMPARE_WITH_TIMEOUT(sizeRows(), QStringList{"3000"}, Timeout);
+    QVERIFY(m_server.requests().last().endsWith(loggedIn));
+
+    PanelRecorder panels(watcher);
+    watcher.StartReplyCheck();
+    QVERIFY(panels.waitForFinishedRun());
+    QVERIFY(m_server.requests().last().endsWith(loggedIn));
+
+    // Logged out in the browser: the page is measured as a guest sees it.
+    jar.deleteCookie(session);
+    PanelRecorder guestPanels(watcher);
+    watcher.StartReplyCheck();
+    QVERIFY(guestPanels.waitForFinishedRun());
+    QVERIFY(m_server.requests().last().endsWith("\r\nAccept: */*\r\n\r\n"));
+    QVERIFY(m_prompts->calls().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestReplyWatcher)

@@ -1,6 +1,7 @@
 #include "fetchrequest.h"
 
 #include <QAbstractSocket>
+#include <QNetworkCookieJar>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -35,6 +36,28 @@ bool parsePort(const QString &text, quint16 *port)
         return false;
     *port = static_cast<quint16>(value);
     return true;
+}
+
+// A header value must not end its line early: CR, LF and NUL would split the request.
+bool fitsInHeaderLine(QByteArrayView text)
+{
+    return !text.contains('\r') && !text.contains('\n') && !text.contains('\0');
+}
+
+// "name=value" pairs joined by "; "; a cookie without a name is sent as its value alone.
+QByteArray cookieHeaderValue(const QList<QNetworkCookie> &cookies)
+{
+    QByteArray value;
+    for (const QNetworkCookie &cookie : cookies) {
+        if (!fitsInHeaderLine(cookie.name()) || !fitsInHeaderLine(cookie.value()))
+            continue;
+        if (!value.isEmpty())
+            value += "; ";
+        if (!cookie.name().isEmpty())
+            value += cookie.name() + '=';
+        value += cookie.value();
+    }
+    return value;
 }
 
 } // namespace
@@ -126,4 +149,25 @@ QByteArray BuildFetchRequest(const FetchTarget &target)
 {
     return "GET " + target.path + " HTTP/1.1\r\n" + "Host: " + target.hostHeader + "\r\n" +
            "Connection: close\r\n" + "Accept: */*\r\n" + "\r\n";
+}
+
+QByteArray BuildFetchRequest(const FetchTarget &target, const QList<QNetworkCookie> &cookies,
+                             const QByteArray &userAgent)
+{
+    const QByteArray cookieValue = cookieHeaderValue(cookies);
+    QByteArray request = BuildFetchRequest(target);
+    if (cookieValue.isEmpty())
+        return request;
+    QByteArray lines;
+    if (!userAgent.isEmpty() && fitsInHeaderLine(userAgent))
+        lines += "User-Agent: " + userAgent + "\r\n";
+    lines += "Cookie: " + cookieValue + "\r\n";
+    // Before the blank line that ends the request.
+    return request.insert(request.size() - 2, lines);
+}
+
+QList<QNetworkCookie> CookiesForFetch(const QNetworkCookieJar &jar, const FetchTarget &target)
+{
+    const QByteArray scheme = target.secure ? "https://" : "http://";
+    return jar.cookiesForUrl(QUrl::fromEncoded(scheme + target.hostHeader + target.path));
 }

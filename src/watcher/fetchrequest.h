@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QNetworkCookie>
 #include <QString>
+
+class QNetworkCookieJar;
 
 // Where a page fetch connects and what it asks for, taken from a page address.
 struct FetchTarget
@@ -26,6 +30,15 @@ FetchTarget ParseFetchAddress(const QString &address);
 
 // The GET request for the target, asking the server to close the connection when done.
 QByteArray BuildFetchRequest(const FetchTarget &target);
+// The same request carrying the cookies in one Cookie header, as a browser sends them, and with
+// them the browser's User-Agent, which some forums tie a log-in to. Without cookies it is the
+// plain request above.
+QByteArray BuildFetchRequest(const FetchTarget &target, const QList<QNetworkCookie> &cookies,
+                             const QByteArray &userAgent);
+
+// The cookies from the jar that a browser sends with a request for the target: those of its
+// host and path, Secure ones only over https, none that has expired.
+QList<QNetworkCookie> CookiesForFetch(const QNetworkCookieJar &jar, const FetchTarget &target);
 
 // The address with every character that cannot travel in a request (controls, spaces and
 // everything beyond ASCII) percent-encoded as UTF-8, and everything else left as it is. An

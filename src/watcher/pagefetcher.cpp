@@ -2,6 +2,7 @@
 
 #include "watcher/fetchrequest.h"
 
+#include <QNetworkCookieJar>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -68,6 +69,12 @@ PageFetcher::~PageFetcher()
     dropSocket();
 }
 
+void PageFetcher::setCookieSource(const QNetworkCookieJar *jar, const QByteArray &userAgent)
+{
+    m_cookieJar = jar;
+    m_userAgent = userAgent;
+}
+
 void PageFetcher::StartFetch(const QString &address)
 {
     dropSocket();
@@ -84,7 +91,9 @@ void PageFetcher::StartFetch(const QString &address)
                                    QStringLiteral("Secure connections are not available.")));
         return;
     }
-    m_request = BuildFetchRequest(target);
+    m_request = m_cookieJar
+                    ? BuildFetchRequest(target, CookiesForFetch(*m_cookieJar, target), m_userAgent)
+                    : BuildFetchRequest(target);
     Q_EMIT progressText(QString());
 
     QSslSocket *secureSocket = target.secure ? new QSslSocket(this) : nullptr;

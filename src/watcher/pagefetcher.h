@@ -2,14 +2,17 @@
 
 #include "watcher/responsemeter.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QString>
 #include <QTimer>
 
 #include <chrono>
 
+class QNetworkCookieJar;
 class QTcpSocket;
 
 // How a PageFetcher connects. The program uses the defaults; tests shorten the time limit,
@@ -45,6 +48,11 @@ public:
     // The bytes after the header received so far (all bytes while no header end has come).
     qint64 BodyBytes() const { return m_meter.bodyBytes(); }
 
+    // Each later request carries the jar's cookies for its address, as a browser sends them,
+    // and, with them, this User-Agent; a page that only members can read is then measured as
+    // the member sees it. Without a jar, or once the jar is gone, requests carry neither.
+    void setCookieSource(const QNetworkCookieJar *jar, const QByteArray &userAgent);
+
 Q_SIGNALS:
     void completed(qint64 bodyBytes);
     // The whole text of the error message.
@@ -64,6 +72,8 @@ private:
     void dropSocket();
 
     FetchSettings m_settings;
+    QPointer<const QNetworkCookieJar> m_cookieJar;
+    QByteArray m_userAgent;
     QTcpSocket *m_socket = nullptr;
     QTimer m_timeLimit;
     ResponseMeter m_meter;

@@ -37,6 +37,12 @@ ReplyWatcher::ReplyWatcher(const AppFolder &folder, Prompts *prompts,
 
 ReplyWatcher::~ReplyWatcher() = default;
 
+void ReplyWatcher::setCookieSource(const QNetworkCookieJar *jar, const QByteArray &userAgent)
+{
+    m_sizeFetcher.setCookieSource(jar, userAgent);
+    m_checkFetcher.setCookieSource(jar, userAgent);
+}
+
 bool ReplyWatcher::LoadPosts(QString *error)
 {
     return m_postsFile.load(m_folder, error);

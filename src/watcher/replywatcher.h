@@ -13,6 +13,7 @@
 
 class Prompts;
 class QModelIndex;
+class QNetworkCookieJar;
 class QStringListModel;
 
 // The watched posts: their addresses and stored page sizes (two lists paired by row), the
@@ -32,6 +33,10 @@ public:
     ReplyWatcher(const AppFolder &folder, Prompts *prompts,
                  const FetchSettings &fetchSettings = FetchSettings(), QObject *parent = nullptr);
     ~ReplyWatcher() override;
+
+    // Both the measurement of a watched page and the check run send the browser's cookies
+    // from this jar with its User-Agent (see PageFetcher::setCookieSource).
+    void setCookieSource(const QNetworkCookieJar *jar, const QByteArray &userAgent);
 
     // One address per watched post; the sizes pair with them by row; the posts with new
     // replies found by the last check run.
