@@ -140,6 +140,10 @@ private Q_SLOTS:
     void reportsPhasesAndProgress();
     void reportsFailures_data();
     void reportsFailures();
+    void metersEndingSplitAnywhere_data();
+    void metersEndingSplitAnywhere();
+    void failsOnBrokenResponses_data();
+    void failsOnBrokenResponses();
     void slowServerThatKeepsSendingIsNotCutOff();
     void abandonedFetchGivesNoEvent();
     void usesSchemeDefaultPorts_data();
@@ -291,7 +295,7 @@ void TestPageFetcher::metersResponseSplitAnywhere_data()
         << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nbody") << true << qint64(1000)
         << qint64(4);
     QTest::newRow("lower-case content-length")
-        << QByteArray("HTTP/1.1 200 OK\r\ncontent-length: 1000\r\n\r\nbody") << true << qint64(0)
+        << QByteArray("HTTP/1.1 200 OK\r\ncontent-length: 1000\r\n\r\nbody") << true << qint64(1000)
         << qint64(4);
     QTest::newRow("first line naming Content-Length decides")
         << QByteArray("HTTP/1.1 200 OK\r\nX-Content-Length: none\r\nContent-Length: 9\r\n\r\n")
@@ -363,9 +367,12 @@ void TestPageFetcher::measuresScriptedResponses_data()
     QTest::newRow("header longer than 40,000 bytes")
         << Script{{ScriptedHttpServer::response({"X-Long: " + QByteArray(40000, 'x')}, body)}}
         << qint64(3000);
-    QTest::newRow("no blank line at all")
-        << Script{{"HTTP/1.1 200 OK\r\nContent-Length: 3000\r\n" + body}}
-        << qint64(39 + body.size());
+    QTest::newRow("chunked with extensions and a trailer")
+        << Script{{ScriptedHttpServer::response({"Transfer-Encoding: gzip, chunked"},
+                                                "5;name=v\r\nhello\r\n0\r\nX-T: 1\r\n\r\n")}}
+        << qint64(30);
+    QTest::newRow("body longer than announced counts whole")
+        << Script{{ScriptedHttpServer::response({"Content-Length: 1000"}, body)}} << qint64(3000);
     QTest::newRow("error status counts like any page")
         << Script{{"HTTP/1.1 404 Not Found\r\n\r\n" + body}} << qint64(3000);
 }
@@ -477,6 +484,115 @@ void TestPageFetcher::reportsFailures()
     QVERIFY2(outcome.failure.startsWith(message), qPrintable(outcome.failure));
     QCOMPARE(outcome.size, qint64(-1));
     QCOMPARE(outcome.phases.first(), QStringLiteral("Connecting to the web server"));
+}
+
+void TestPageFetcher::metersEndingSplitAnywhere_data()
+{
+    QTest::addColumn<QByteArray>("response");
+    QTest::addColumn<ResponseMeter::Ending>("ending");
+
+    const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+    QTest::newRow("no framing: the close ends it")
+        << ok + "\r\nbody" << ResponseMeter::Ending::Whole;
+    QTest::newRow("header unfinished")
+        << ok + "Content-Length: 4\r\nbody" << ResponseMeter::Ending::HeaderUnfinished;
+    QTest::newRow("declared length reached")
+        << ok + "Content-Length: 4\r\n\r\nbody" << ResponseMeter::Ending::Whole;
+    QTest::newRow("short of the declared length")
+        << ok + "content-length: 5\r\n\r\nbody" << ResponseMeter::Ending::ShortOfLength;
+    QTest::newRow("last chunk and trailer")
+        << ok + "Transfer-Encoding: chunked\r\n\r\n4\r\nbody\r\nA;x=1\r\n0123456789\r\n"
+                "0\r\nT: 1\r\n\r\n"
+        << ResponseMeter::Ending::Whole;
+    QTest::newRow("chunked wins over a length")
+        << ok + "Content-Length: 1\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nbody\r\n0\r\n\r\n"
+        << ResponseMeter::Ending::Whole;
+    QTest::newRow("last chunk missing") << ok + "Transfer-Encoding: chunked\r\n\r\n4\r\nbody\r\n"
+                                        << ResponseMeter::Ending::LastChunkMissing;
+    QTest::newRow("trailer unfinished") << ok + "Transfer-Encoding: chunked\r\n\r\n0\r\nT: 1\r\n"
+                                        << ResponseMeter::Ending::LastChunkMissing;
+    QTest::newRow("chunk data longer than its size")
+        << ok + "Transfer-Encoding: chunked\r\n\r\n2\r\nbody\r\n0\r\n\r\n"
+        << ResponseMeter::Ending::LastChunkMissing;
+    QTest::newRow("size that is no number") << ok + "Transfer-Encoding: chunked\r\n\r\nzz\r\n"
+                                            << ResponseMeter::Ending::LastChunkMissing;
+}
+
+// Fed the way the fetcher feeds it: bytes the meter may skip are counted unseen, the rest is
+// given in pieces split at every position.
+void TestPageFetcher::metersEndingSplitAnywhere()
+{
+    QFETCH(QByteArray, response);
+    QFETCH(ResponseMeter::Ending, ending);
+
+    for (qsizetype piece = 1; piece <= response.size(); ++piece) {
+        ResponseMeter meter;
+        qsizetype at = 0;
+        while (at < response.size()) {
+            const qint64 left = response.size() - at;
+            if (const qint64 skippable = meter.skippableBytes(); skippable > 0) {
+                const qint64 skipped = std::min(skippable, left);
+                meter.addBody(skipped);
+                at += skipped;
+            } else {
+                const qsizetype size = std::min<qsizetype>(piece, left);
+                meter.add(QByteArrayView(response).sliced(at, size));
+                at += size;
+            }
+        }
+        QCOMPARE(meter.endingNow(), ending);
+        QCOMPARE(meter.totalBytes(), response.size());
+    }
+}
+
+void TestPageFetcher::failsOnBrokenResponses_data()
+{
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray half(50000, 'h');
+    QTest::newRow("closed before the announced length")
+        << Script{{ScriptedHttpServer::response({"Content-Length: 100000"}, half)}}
+        << "Error occurred.\r\nError #: 1\r\nThe server closed the connection after 50000 of "
+           "the 100000 bytes it announced.";
+    QTest::newRow("chunked body without its last chunk")
+        << Script{{ScriptedHttpServer::response({"Transfer-Encoding: chunked"},
+                                                "c350\r\n" + half + "\r\n")}}
+        << "Error occurred.\r\nError #: 1\r\nThe server closed the connection before the end "
+           "of the page.";
+    QTest::newRow("header never ends")
+        << Script{{"HTTP/1.1 200 OK\r\nContent-Length: 50000\r\n" + half}}
+        << "Error occurred.\r\nError #: 1\r\nThe server closed the connection before the end "
+           "of the response header.";
+    QByteArray longHeader = "HTTP/1.1 200 OK\r\n";
+    for (int line = 0; line < 1000; ++line)
+        longHeader += "X-Pad: " + QByteArray(1000, 'p') + "\r\n";
+    QTest::newRow("header of 1 MB") << Script{{longHeader}}
+                                    << "Error occurred.\r\nError #: 4\r\nThe response header is "
+                                       "longer than 64 KiB.";
+    QList<QByteArray> dripping{"HTTP/1.1 200 OK\r\n"};
+    for (int line = 0; line < 100; ++line)
+        dripping.append("X-Drip: " + QByteArray::number(line) + "\r\n");
+    QTest::newRow("header lines that keep coming")
+        << Script{dripping, false, 50}
+        << "Error occurred.\r\nError #: 5\r\nTimed out: the page took longer than 1 seconds "
+           "to arrive.";
+}
+
+void TestPageFetcher::failsOnBrokenResponses()
+{
+    QFETCH(Script, script);
+    QFETCH(QString, message);
+
+    const QByteArray path = "/broken/" + QByteArray(QTest::currentDataTag()).toPercentEncoding();
+    m_server.setScript(path, script);
+    FetchSettings settings;
+    settings.wholeFetchLimit = std::chrono::seconds(1);
+    PageFetcher fetcher(settings);
+    const Outcome outcome = fetch(fetcher, m_server.url(path));
+
+    QCOMPARE(outcome.failure, message);
+    QCOMPARE(outcome.size, qint64(-1));
 }
 
 void TestPageFetcher::slowServerThatKeepsSendingIsNotCutOff()

@@ -7,6 +7,7 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -46,10 +47,29 @@ QString progressOf(qint64 bodyBytes, qint64 contentLength)
         .arg(static_cast<int>(percent));
 }
 
-QString timeLimitDescription(std::chrono::milliseconds limit)
+QString seconds(std::chrono::milliseconds limit)
 {
-    return QStringLiteral("Timed out: the server sent nothing for %1 seconds.")
-        .arg(static_cast<double>(limit.count()) / 1000.0);
+    return QString::number(static_cast<double>(limit.count()) / 1000.0);
+}
+
+// Null when the response is whole.
+QString incompleteDescription(const ResponseMeter &meter)
+{
+    switch (meter.endingNow()) {
+    case ResponseMeter::Ending::Whole:
+        break;
+    case ResponseMeter::Ending::HeaderUnfinished:
+        return QStringLiteral("The server closed the connection before the end of the response "
+                              "header.");
+    case ResponseMeter::Ending::ShortOfLength:
+        return QStringLiteral("The server closed the connection after %1 of the %2 bytes it "
+                              "announced.")
+            .arg(meter.bodyBytes())
+            .arg(meter.declaredLength());
+    case ResponseMeter::Ending::LastChunkMissing:
+        return QStringLiteral("The server closed the connection before the end of the page.");
+    }
+    return QString();
 }
 
 } // namespace
@@ -62,6 +82,9 @@ PageFetcher::PageFetcher(const FetchSettings &settings, QObject *parent)
     m_timeLimit.setSingleShot(true);
     m_timeLimit.setInterval(m_settings.timeLimit);
     connect(&m_timeLimit, &QTimer::timeout, this, &PageFetcher::handleTimeLimit);
+    m_wholeFetchLimit.setSingleShot(true);
+    m_wholeFetchLimit.setInterval(m_settings.wholeFetchLimit);
+    connect(&m_wholeFetchLimit, &QTimer::timeout, this, &PageFetcher::handleWholeFetchLimit);
 }
 
 PageFetcher::~PageFetcher()
@@ -114,6 +137,7 @@ void PageFetcher::StartFetch(const QString &address)
 
     Q_EMIT phaseText(QStringLiteral("Connecting to the web server"));
     m_timeLimit.start();
+    m_wholeFetchLimit.start();
     const quint16 defaultPort = target.secure ? m_settings.httpsPort : m_settings.httpPort;
     const quint16 port = target.port != 0 ? target.port : defaultPort;
     if (secureSocket)
@@ -143,13 +167,20 @@ void PageFetcher::handleReadyRead()
     Q_EMIT phaseText(QStringLiteral("Receiving response"));
     const bool headerWasDone = m_meter.headerDone();
     while (m_socket->bytesAvailable() > 0) {
-        if (m_meter.headerDone()) {
-            m_meter.addBody(m_socket->skip(m_socket->bytesAvailable()));
+        // Bytes the meter need not see (a page's body, a chunk's data) are counted unread.
+        if (const qint64 skippable = m_meter.skippableBytes(); skippable > 0) {
+            m_meter.addBody(m_socket->skip(std::min(skippable, m_socket->bytesAvailable())));
         } else {
             const QByteArray piece = m_socket->read(HeaderPieceBytes);
             if (piece.isEmpty())
                 break;
             m_meter.add(piece);
+        }
+        if (m_meter.headerTooLong()) {
+            fail(errorMessage(QAbstractSocket::SocketResourceError,
+                              QStringLiteral("The response header is longer than %1 KiB.")
+                                  .arg(ResponseMeter::MaxHeaderBytes / 1024)));
+            return;
         }
     }
     // The data in which the header ends shows no progress yet.
@@ -172,12 +203,18 @@ void PageFetcher::handleDisconnected()
 {
     if (m_socket->bytesAvailable() > 0)
         handleReadyRead();
+    if (!m_socket)
+        return;
     // Without a single byte there is nothing to measure, and a size of 0 would later look
     // like a grown page.
     if (m_meter.totalBytes() == 0) {
         fail(errorMessage(
             QAbstractSocket::RemoteHostClosedError,
             QStringLiteral("The server closed the connection without sending a response.")));
+        return;
+    }
+    if (const QString incomplete = incompleteDescription(m_meter); !incomplete.isNull()) {
+        fail(errorMessage(QAbstractSocket::RemoteHostClosedError, incomplete));
         return;
     }
     const qint64 bodyBytes = m_meter.bodyBytes();
@@ -189,7 +226,15 @@ void PageFetcher::handleDisconnected()
 void PageFetcher::handleTimeLimit()
 {
     fail(errorMessage(QAbstractSocket::SocketTimeoutError,
-                      timeLimitDescription(m_settings.timeLimit)));
+                      QStringLiteral("Timed out: the server sent nothing for %1 seconds.")
+                          .arg(seconds(m_settings.timeLimit))));
+}
+
+void PageFetcher::handleWholeFetchLimit()
+{
+    fail(errorMessage(QAbstractSocket::SocketTimeoutError,
+                      QStringLiteral("Timed out: the page took longer than %1 seconds to arrive.")
+                          .arg(seconds(m_settings.wholeFetchLimit))));
 }
 
 void PageFetcher::fail(const QString &message)
@@ -203,6 +248,7 @@ void PageFetcher::fail(const QString &message)
 void PageFetcher::dropSocket()
 {
     m_timeLimit.stop();
+    m_wholeFetchLimit.stop();
     if (!m_socket)
         return;
     m_socket->disconnect(this);

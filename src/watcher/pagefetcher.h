@@ -22,6 +22,8 @@ struct FetchSettings
     // A connection that does not complete, or a server that sends nothing, for this long
     // fails the fetch.
     std::chrono::milliseconds timeLimit = std::chrono::seconds(60);
+    // A fetch that takes longer than this in all fails too, however steadily the server sends.
+    std::chrono::milliseconds wholeFetchLimit = std::chrono::minutes(10);
     quint16 httpPort = 80;
     quint16 httpsPort = 443;
     // Trusted for https besides the system's certificates.
@@ -30,8 +32,10 @@ struct FetchSettings
 
 // Measures one web page: sends a plain HTTP/1.1 GET that asks the server to close the
 // connection, and when it does, reports how many bytes followed the response header. The
-// status, redirects and transfer coding are not looked at; the number is only compared with
-// an earlier one of the same kind. Everything runs in the socket's signals.
+// status and redirects are not looked at; the number is only compared with an earlier one of
+// the same kind. A response cut short (before the header's end, the declared length or the
+// last chunk) fails, so that it is never taken for a changed page. Everything runs in the
+// socket's signals.
 class PageFetcher final : public QObject
 {
     Q_OBJECT
@@ -68,6 +72,7 @@ private:
     void handleError();
     void handleDisconnected();
     void handleTimeLimit();
+    void handleWholeFetchLimit();
     void fail(const QString &message);
     void dropSocket();
 
@@ -76,6 +81,7 @@ private:
     QByteArray m_userAgent;
     QTcpSocket *m_socket = nullptr;
     QTimer m_timeLimit;
+    QTimer m_wholeFetchLimit;
     ResponseMeter m_meter;
     QByteArray m_request;
     qint64 m_requestBytesWritten = 0;
