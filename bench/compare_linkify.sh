@@ -5,12 +5,15 @@
 #
 #   bench/compare_linkify.sh [REPETITIONS]
 #
-# Builds bench_linkify_files in build-bench/ and installs linkify-it with npm into a scratch folder
-# (KELVADIN_BENCH_SCRATCH, by default ~/.cache/kelvadin-bench) when they are missing.
+# Builds bench_linkify_files in build-bench/ (or the build folder KELVADIN_BENCH_BUILD names) and
+# installs linkify-it with npm into a scratch folder (KELVADIN_BENCH_SCRATCH, by default
+# ~/.cache/kelvadin-bench) when they are missing. linkify-it links "www." addresses only with its
+# fuzzyLink option, which linkify_it_bench.js leaves off, so it makes fewer links on texts that
+# hold them.
 set -euo pipefail
 
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build_dir="$repo_root/build-bench"
+build_dir=${KELVADIN_BENCH_BUILD:-$repo_root/build-bench}
 scratch=${KELVADIN_BENCH_SCRATCH:-${XDG_CACHE_HOME:-$HOME/.cache}/kelvadin-bench}
 repetitions=${1:-21}
 

@@ -50,7 +50,7 @@ QString prose(qsizetype length)
 // end in real top-level domains, so a link finder that checks them links every address too.
 QString address(int index)
 {
-    switch (index % 8) {
+    switch (index % 9) {
     case 0:
         return u"see https://forum.example.com/thread/%1 now"_s.arg(index);
     case 1:
@@ -65,6 +65,8 @@ QString address(int index)
         return u"mail me%1@a.example.org\r\nor"_s.arg(index);
     case 6:
         return u"read (http://wiki.example.org/A_(%1)) first"_s.arg(index);
+    case 7:
+        return u"or (www.example.com/faq/%1), as usual"_s.arg(index);
     default:
         return u"log in at http://u%1@h.example.net/ first"_s.arg(index);
     }

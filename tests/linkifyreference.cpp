@@ -17,13 +17,16 @@ const QString GivenBack = u".,!?:;*_~»”’›"_s;
 const QString MailBoundary = u",;:?!<>()[]{}\""_s;
 const QString TrimmedFromMail = u".'"_s;
 const QStringList Schemes{u"http://"_s, u"https://"_s};
+const QString MayPrecedeWww = u"([{<\"'*_~"_s;
+
+enum class LinkKind { Web, Www, Mail };
 
 // A link as a range of the input text.
 struct Link
 {
     qsizetype begin;
     qsizetype end;
-    bool isMail;
+    LinkKind kind;
 };
 
 bool isBoundary(QChar c)
@@ -36,19 +39,60 @@ QChar asciiLower(QChar c)
     return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
 }
 
+bool startsWithIgnoringAsciiCase(const QString &text, qsizetype pos, const QString &word)
+{
+    if (pos + word.size() > text.size())
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        if (asciiLower(text[pos + i]) != word[i])
+            return false;
+    }
+    return true;
+}
+
 // The length of the scheme that starts at `pos`, 0 when none does.
 qsizetype schemeLengthAt(const QString &text, qsizetype pos)
 {
     for (const QString &scheme : Schemes) {
-        if (pos + scheme.size() > text.size())
-            continue;
-        bool matches = true;
-        for (qsizetype i = 0; i < scheme.size(); ++i)
-            matches = matches && asciiLower(text[pos + i]) == scheme[i];
-        if (matches)
+        if (startsWithIgnoringAsciiCase(text, pos, scheme))
             return scheme.size();
     }
     return 0;
+}
+
+// "www." in any case at the start of the text, after white space or full-width punctuation, or
+// after one of ( [ { < " ' * _ ~.
+bool wwwStartsAt(const QString &text, qsizetype pos)
+{
+    if (!startsWithIgnoringAsciiCase(text, pos, u"www."_s))
+        return false;
+    return pos == 0 || isBoundary(text[pos - 1]) || MayPrecedeWww.contains(text[pos - 1]);
+}
+
+// Letters of any script with their marks, digits, "-" and "_".
+bool isLabelChar(char32_t c)
+{
+    return QChar::isLetter(c) || QChar::isMark(c) || QChar::isDigit(c) || c == u'-' || c == u'_';
+}
+
+// Whether the address, which starts with "www.", starts with a host name that makes it a link:
+// labels separated by single full stops, "www" the first of them, without the underscores and full
+// stops at its end; two labels or more, no "_" in the last two.
+bool startsWithHost(const QString &address)
+{
+    QString host;
+    for (const char32_t c : address.toUcs4()) {
+        if (!isLabelChar(c) && c != u'.')
+            break;
+        host += QString::fromUcs4(&c, 1);
+    }
+    if (host.contains(u".."_s))
+        host.truncate(host.indexOf(u".."_s));
+    while (host.endsWith(u'_') || host.endsWith(u'.'))
+        host.chop(1);
+    const QStringList labels = host.split(u'.');
+    return labels.size() >= 2 && !labels.last().contains(u'_') &&
+           !labels.at(labels.size() - 2).contains(u'_');
 }
 
 // Whether the closing bracket `c` read after `address` closes no bracket of its kind opened in it.
@@ -66,38 +110,57 @@ bool endsInGivenBack(const QString &address)
     return (last == u'\'' || last == u'"') && address.count(last) % 2 == 1;
 }
 
+// The end of the web address that starts at `begin` and whose scheme or "www." ends at
+// `afterStart`.
+qsizetype webAddressEnd(const QString &text, qsizetype begin, qsizetype afterStart)
+{
+    qsizetype end = afterStart;
+    while (end < text.size()) {
+        const QChar c = text[end];
+        if (isBoundary(c) || c == u'<' || c == u'>')
+            break;
+        if ((c == u')' || c == u']' || c == u'}') &&
+            closesNoBracket(text.sliced(afterStart, end - afterStart), c))
+            break;
+        ++end;
+    }
+    while (end > afterStart && endsInGivenBack(text.sliced(begin, end - begin)))
+        --end;
+    return end;
+}
+
 QList<Link> findWebLinks(const QString &text)
 {
     QList<Link> links;
     qsizetype from = 0;
     for (;;) {
         qsizetype begin = from;
-        while (begin < text.size() && schemeLengthAt(text, begin) == 0)
+        while (begin < text.size() && schemeLengthAt(text, begin) == 0 && !wwwStartsAt(text, begin))
             ++begin;
         if (begin >= text.size())
             return links;
-        const qsizetype afterScheme = begin + schemeLengthAt(text, begin);
 
-        qsizetype end = afterScheme;
-        if (end < text.size() && !isBoundary(text[end]) && !NotAfterScheme.contains(text[end])) {
-            while (end < text.size()) {
-                const QChar c = text[end];
-                if (isBoundary(c) || c == u'<' || c == u'>')
-                    break;
-                if ((c == u')' || c == u']' || c == u'}') &&
-                    closesNoBracket(text.sliced(afterScheme, end - afterScheme), c))
-                    break;
-                ++end;
+        const qsizetype schemeLength = schemeLengthAt(text, begin);
+        if (schemeLength == 0) {
+            const qsizetype end = webAddressEnd(text, begin, begin + 4);
+            if (startsWithHost(text.sliced(begin, end - begin))) {
+                links.append({begin, end, LinkKind::Www});
+                from = end;
+            } else {
+                from = begin + 4;
             }
-            while (end > afterScheme && endsInGivenBack(text.sliced(begin, end - begin)))
-                --end;
+            continue;
         }
 
+        const qsizetype afterScheme = begin + schemeLength;
+        qsizetype end = afterScheme;
+        if (end < text.size() && !isBoundary(text[end]) && !NotAfterScheme.contains(text[end]))
+            end = webAddressEnd(text, begin, afterScheme);
         if (end == afterScheme) {
             from = afterScheme;
             continue;
         }
-        links.append({begin, end, false});
+        links.append({begin, end, LinkKind::Web});
         from = end;
     }
 }
@@ -149,13 +212,14 @@ void addMailLinks(const QString &text, QList<Link> &links)
             from = at + 1;
             continue;
         }
-        links.append({begin, end, true});
+        links.append({begin, end, LinkKind::Mail});
         from = end;
     }
 }
 
 // Writes the links found: a web link as webOpen01 + address + webOpen02 + address + webClose01,
-// an e-mail link the same way with the mail pieces.
+// a "www." link the same way with "http://" before the first address, an e-mail link the same way
+// with the mail pieces.
 QString writeLinks(const QString &text, QList<Link> links, const QStringList &webPieces,
                    const QStringList &mailPieces)
 {
@@ -165,9 +229,10 @@ QString writeLinks(const QString &text, QList<Link> links, const QStringList &we
     qsizetype copied = 0;
     for (const Link &link : std::as_const(links)) {
         const QString address = text.sliced(link.begin, link.end - link.begin);
-        const QStringList &pieces = link.isMail ? mailPieces : webPieces;
+        const QStringList &pieces = link.kind == LinkKind::Mail ? mailPieces : webPieces;
+        const QString target = link.kind == LinkKind::Www ? u"http://"_s + address : address;
         result += text.sliced(copied, link.begin - copied);
-        result += pieces[0] + address + pieces[1] + address + pieces[2];
+        result += pieces[0] + target + pieces[1] + address + pieces[2];
         copied = link.end;
     }
     return result + text.sliced(copied);

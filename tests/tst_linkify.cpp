@@ -18,16 +18,19 @@ const MarkupTemplate Ubb = TemplateStore::defaults(1);
 const MarkupTemplate Ezboard = TemplateStore::defaults(2);
 const MarkupTemplate Empty = TemplateStore::defaults(3);
 
-// Writes the html template's links in full: <a:X> stands for a web link to X and <m:X> for an
-// e-mail link to X.
+// Writes the html template's links in full: <a:X> stands for a web link to X, <w:X> for a link
+// to http://X and <m:X> for an e-mail link to X.
 QString html(const QString &text)
 {
-    static const QRegularExpression link(u"<([am]):(.*?)>"_s);
+    static const QRegularExpression link(u"<([amw]):(.*?)>"_s);
     QString result;
     qsizetype copied = 0;
     for (const QRegularExpressionMatch &match : link.globalMatch(text)) {
         const QString address = match.captured(2);
-        const QString target = match.captured(1) == u"m"_s ? u"mailto:"_s + address : address;
+        const QString kind = match.captured(1);
+        const QString target = kind == u"m"_s   ? u"mailto:"_s + address
+                               : kind == u"w"_s ? u"http://"_s + address
+                                                : address;
         result += QStringView(text).sliced(copied, match.capturedStart() - copied);
         result += u"<a href='"_s + target + u"'>"_s + address + u"</a>"_s;
         copied = match.capturedEnd();
@@ -221,6 +224,85 @@ void TestLinkify::linkifyText_data()
         << Html << u"http://a.example)me@b.example"_s
         << html(u"<a:http://a.example>)<m:me@b.example>"_s);
 
+    // "www." addresses.
+    QTest::newRow("www. address written out in full")
+        << Html << u"www.example.org/faq."_s
+        << u"<a href='http://www.example.org/faq'>www.example.org/faq</a>."_s;
+
+    // Where a "www." address starts.
+    QTest::newRow("www. after a space")
+        << Html << u"see www.a.example now"_s << html(u"see <w:www.a.example> now"_s);
+    QTest::newRow("www. after a line break")
+        << Html << u"see\r\nwww.a.example\r\n"_s << html(u"see\r\n<w:www.a.example>\r\n"_s);
+    QTest::newRow("www. between full-width brackets")
+        << Html << u"\uff08www.a.example\uff09"_s << html(u"\uff08<w:www.a.example>\uff09"_s);
+    for (const QString &marks :
+         {u"()"_s, u"[]"_s, u"{}"_s, u"<>"_s, u"\"\""_s, u"''"_s, u"**"_s, u"__"_s, u"~~"_s}) {
+        QTest::addRow("www. between %s", qPrintable(marks))
+            << Html << marks[0] + u"www.a.example"_s + marks[1]
+            << html(marks[0] + u"<w:www.a.example>"_s + marks[1]);
+    }
+    QTest::newRow("WWW. in upper case")
+        << Html << u"WWW.A.EXAMPLE/X"_s << html(u"<w:WWW.A.EXAMPLE/X>"_s);
+    QTest::newRow("www. inside a word") << Html << u"awww.a.example"_s << u"awww.a.example"_s;
+    QTest::newRow("www. after a full stop") << Html << u"x.www.a.example"_s << u"x.www.a.example"_s;
+    QTest::newRow("www. in full-width letters")
+        << Html << u"\uff57\uff57\uff57.a.example"_s << u"\uff57\uff57\uff57.a.example"_s;
+    QTest::newRow("www. as the host of an e-mail address")
+        << Html << u"me@www.a.example"_s << html(u"<m:me@www.a.example>"_s);
+    QTest::newRow("www. as the host of an http address")
+        << Html << u"http://www.a.example"_s << html(u"<a:http://www.a.example>"_s);
+
+    // The host name after "www.".
+    QTest::newRow("www. and one label") << Html << u"www.x"_s << html(u"<w:www.x>"_s);
+    QTest::newRow("www. alone") << Html << u"www. x"_s << u"www. x"_s;
+    QTest::newRow("www. and an empty label") << Html << u"www..x"_s << u"www..x"_s;
+    QTest::newRow("www. host with underscores in its last two labels")
+        << Html << u"www.a_b.c_d"_s << u"www.a_b.c_d"_s;
+    QTest::newRow("www. host with an underscore in its last label but one")
+        << Html << u"www.a_b.c"_s << u"www.a_b.c"_s;
+    QTest::newRow("www. host with an underscore before its last two labels")
+        << Html << u"www.a_b.c.d"_s << html(u"<w:www.a_b.c.d>"_s);
+    QTest::newRow("www. hosts in other scripts")
+        << Html << u"www.m\u00fcnchen.de www.\u4f8b\u3048.jp"_s
+        << html(u"<w:www.m\u00fcnchen.de> <w:www.\u4f8b\u3048.jp>"_s);
+    QTest::newRow("www. host ends before an empty label")
+        << Html << u"www.a..b/c"_s << html(u"<w:www.a..b/c>"_s);
+    QTest::newRow("www. search goes on inside a host that does not qualify")
+        << Html << u"www.a_www.b_www.c"_s << html(u"www.a_www.b_<w:www.c>"_s);
+    QTest::newRow("www. search goes on after a host that does not qualify")
+        << Html << u"www.a_b.c_d (www.b.example)"_s << html(u"www.a_b.c_d (<w:www.b.example>)"_s);
+
+    // Where a "www." address ends: as an http address does.
+    QTest::newRow("www. address, trailing punctuation given back")
+        << Html << u"www.a.example/x?!...:; y"_s << html(u"<w:www.a.example/x>?!...:; y"_s);
+    QTest::newRow("www. address with a query string, comma after")
+        << Html << u"www.a.example/p?id=1&r=2, then"_s
+        << html(u"<w:www.a.example/p?id=1&r=2>, then"_s);
+    QTest::newRow("www. address with brackets inside")
+        << Html << u"(see www.a.example/wiki/A_(b)) more"_s
+        << html(u"(see <w:www.a.example/wiki/A_(b)>) more"_s);
+    QTest::newRow("www. address before a full-width full stop")
+        << Html << u"www.a.example\u3002"_s << html(u"<w:www.a.example>\u3002"_s);
+
+    // "www." addresses beside e-mail addresses.
+    QTest::newRow("e-mail address right before a www. address")
+        << Html << u"me@a.example'www.b.example"_s << html(u"<m:me@a.example>'<w:www.b.example>"_s);
+    QTest::newRow("@ inside a www. address") << Html << u"www.a.example/p?to=me@b.example"_s
+                                             << html(u"<w:www.a.example/p?to=me@b.example>"_s);
+
+    // "www." addresses in other templates.
+    QTest::newRow("www. address in ubb, beside its e-mail form")
+        << Ubb << u"me@a.example www.b.example"_s
+        << u"[email=me@a.example]me@a.example[/email] "
+           u"[url=http://www.b.example]www.b.example[/url]"_s;
+    QTest::newRow("www. address in ezboard")
+        << Ezboard << u"see www.b.example."_s
+        << u"see [link=http://www.b.example]www.b.example[/link]."_s;
+    const MarkupTemplate custom{u"mine"_s, u"("_s, u"|"_s, u")"_s, u"mailto:"_s};
+    QTest::newRow("www. address in a custom template")
+        << custom << u"www.b.example"_s << u"(http://www.b.example|www.b.example)"_s;
+
     // Other templates.
     QTest::newRow("ubb e-mail address")
         << Ubb << u"me@c.example"_s << u"[email=me@c.example]me@c.example[/email]"_s;
@@ -356,9 +438,10 @@ void TestLinkify::outgoingMessage()
 void TestLinkify::matchesStepByStepConversion()
 {
     // Pieces that make up addresses, and pieces that start, end or cut them.
-    const QStringList wordPieces{u"a"_s,      u"bc"_s,     u"x.example"_s, u"."_s,
-                                 u"'"_s,      u"http"_s,   u"s"_s,         u"\u017f"_s,
-                                 u"\u00e9"_s, u"\u0436"_s, u"\U0001F600"_s};
+    const QStringList wordPieces{u"a"_s,      u"bc"_s,     u"x.example"_s,  u"."_s,
+                                 u"'"_s,      u"http"_s,   u"s"_s,          u"\u017f"_s,
+                                 u"\u00e9"_s, u"\u0436"_s, u"\U0001F600"_s, u"w"_s,
+                                 u"7"_s,      u"\u0301"_s, u"\U00020000"_s};
     const QStringList trickyPieces{
         u"http://"_s, u"HTTP://"_s, u"hTtPs://"_s, u"https://"_s, u"://"_s,    u"@"_s,
         u"@"_s,       u"@"_s,       u" "_s,        u"\t"_s,       u"\r"_s,     u"\n"_s,
@@ -368,7 +451,8 @@ void TestLinkify::matchesStepByStepConversion()
         u"`"_s,       u"\\"_s,      u"-"_s,        u"/"_s,        u"<"_s,      u">"_s,
         u"("_s,       u")"_s,       u"["_s,        u"]"_s,        u"{"_s,      u"}"_s,
         u"'"_s,       u"\""_s,      u"\u00bb"_s,   u"\u201d"_s,   u"\u2019"_s, u"\u3002"_s,
-        u"\u203a"_s,  u"\uff0c"_s,  u"\uff09"_s};
+        u"\u203a"_s,  u"\uff0c"_s,  u"\uff09"_s,   u"www."_s,     u"www."_s,   u"WwW."_s,
+        u"www"_s};
     const QStringList templatePieces{QString(), QString(),    u"<a href='"_s, u"'>"_s,
                                      u"</a>"_s, u"mailto:"_s, u"@"_s,         u" "_s,
                                      u"\r\n"_s, u"http://"_s, u"."_s,         u"["_s};

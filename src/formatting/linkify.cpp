@@ -10,7 +10,7 @@
 #include <string_view>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -59,12 +59,14 @@ enum AsciiClass : quint8 {
     OpensOrClosesBracket = 4,
     IsQuote = 8,
     EndsMailAddress = 16,
+    MayPrecedeWww = 32,
+    InHostLabel = 64,
 };
 
 constexpr std::array<quint8, 128> AsciiClasses = [] {
     std::array<quint8, 128> classes{};
     for (const char c : {' ', '\t', '\n', '\v', '\f', '\r'})
-        classes[c] |= AsciiBoundary | EndsWebAddress | EndsMailAddress;
+        classes[c] |= AsciiBoundary | EndsWebAddress | EndsMailAddress | MayPrecedeWww;
     for (const char c : {'<', '>'})
         classes[c] |= EndsWebAddress;
     for (const char c : {'(', ')', '[', ']', '{', '}'})
@@ -73,6 +75,18 @@ constexpr std::array<quint8, 128> AsciiClasses = [] {
         classes[c] |= IsQuote;
     for (const char c : {'@', ',', ';', ':', '?', '!', '<', '>', '(', ')', '[', ']', '{', '}', '"'})
         classes[c] |= EndsMailAddress;
+    // Brackets, quotation marks and the emphasis marks of forum markup open a "www." address.
+    for (const char c : {'(', '[', '{', '<', '"', '\'', '*', '_', '~'})
+        classes[c] |= MayPrecedeWww;
+    // ASCII letters, digits, "-" and "_" make up the labels of a host name.
+    for (char c = 'a'; c <= 'z'; ++c)
+        classes[c] |= InHostLabel;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        classes[c] |= InHostLabel;
+    for (char c = '0'; c <= '9'; ++c)
+        classes[c] |= InHostLabel;
+    classes['-'] |= InHostLabel;
+    classes['_'] |= InHostLabel;
     return classes;
 }();
 
@@ -85,6 +99,11 @@ bool isBoundary(char16_t c)
 bool endsMailAddress(char16_t c)
 {
     return c < 0x80 ? (AsciiClasses[c] & EndsMailAddress) != 0 : isWideBoundary(c);
+}
+
+bool mayPrecedeWww(char16_t c)
+{
+    return c < 0x80 ? (AsciiClasses[c] & MayPrecedeWww) != 0 : isWideBoundary(c);
 }
 
 bool isAsciiPunctuation(char16_t c)
@@ -143,29 +162,93 @@ bool equalsAsciiCaseInsensitive(const char16_t *text, std::u16string_view lowerC
     return true;
 }
 
-// Every web address holds a ":" and every e-mail address an "@"; both are rare in prose, so the
-// text between them is passed over sixteen characters at a time.
+// Whether the search for addresses stops at `index`: at every ":" (of a scheme), "@" (of an
+// e-mail address) and "." after a "w" (of "www.").
+bool isCandidate(const char16_t *data, qsizetype index)
+{
+    const char16_t c = data[index];
+    return c == u':' || c == u'@' ||
+           (c == u'.' && index > 0 && asciiLower(data[index - 1]) == u'w');
+}
+
+#if defined(__SSE2__)
+// The first candidate from `index` on, thirty-two characters at a time where the processor can:
+// as nextCandidate below, with registers twice as wide. Returns -1 with `index` where fewer than
+// thirty-two characters are left.
+__attribute__((target("avx2"))) qsizetype nextCandidateAvx2(const char16_t *data, qsizetype size,
+                                                            qsizetype &index)
+{
+    const __m256i colon = _mm256_set1_epi8(':');
+    const __m256i at = _mm256_set1_epi8('@');
+    const __m256i dot = _mm256_set1_epi8('.');
+    const __m256i w = _mm256_set1_epi8('w');
+    const __m256i lowerCaseBit = _mm256_set1_epi8(0x20);
+    for (; index + 32 <= size; index += 32) {
+        const __m256i *block = reinterpret_cast<const __m256i *>(data + index);
+        const __m256i *blockBefore = reinterpret_cast<const __m256i *>(data + index - 1);
+        // Packing works within each half of a register; the permutation puts the bytes in order.
+        const __m256i chars = _mm256_permute4x64_epi64(
+            _mm256_packus_epi16(_mm256_loadu_si256(block), _mm256_loadu_si256(block + 1)), 0xd8);
+        const __m256i before =
+            _mm256_permute4x64_epi64(_mm256_packus_epi16(_mm256_loadu_si256(blockBefore),
+                                                         _mm256_loadu_si256(blockBefore + 1)),
+                                     0xd8);
+        const __m256i dotAfterW =
+            _mm256_and_si256(_mm256_cmpeq_epi8(chars, dot),
+                             _mm256_cmpeq_epi8(_mm256_or_si256(before, lowerCaseBit), w));
+        const __m256i hits = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(chars, colon), _mm256_cmpeq_epi8(chars, at)),
+            dotAfterW);
+        const unsigned mask = unsigned(_mm256_movemask_epi8(hits));
+        if (mask != 0)
+            return index + std::countr_zero(mask);
+    }
+    return -1;
+}
+#endif
+
+// The candidates are rare in prose, so the text between them is passed over sixteen characters at
+// a time, each narrowed to a byte: characters beyond Latin-1 saturate to 0 or 255, neither of which
+// is looked for.
 qsizetype nextCandidate(QStringView text, qsizetype from)
 {
     const char16_t *data = text.utf16();
     const qsizetype size = text.size();
     qsizetype index = from;
 #if defined(__SSE2__)
-    const __m128i colon = _mm_set1_epi16(u':');
-    const __m128i at = _mm_set1_epi16(u'@');
+    // Each block is read with the character before it, so blocks start at the second character.
+    if (index == 0 && size > 0) {
+        if (isCandidate(data, 0))
+            return 0;
+        index = 1;
+    }
+    if (index + 32 <= size && __builtin_cpu_supports("avx2")) {
+        if (const qsizetype found = nextCandidateAvx2(data, size, index); found >= 0)
+            return found;
+    }
+    const auto bytesAt = [](const char16_t *chars) {
+        return _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(chars)),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + 8)));
+    };
+    const __m128i colon = _mm_set1_epi8(':');
+    const __m128i at = _mm_set1_epi8('@');
+    const __m128i dot = _mm_set1_epi8('.');
+    const __m128i w = _mm_set1_epi8('w');
+    const __m128i lowerCaseBit = _mm_set1_epi8(0x20);
     for (; index + 16 <= size; index += 16) {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + index));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + index + 8));
-        const __m128i lowHits = _mm_or_si128(_mm_cmpeq_epi16(low, colon), _mm_cmpeq_epi16(low, at));
-        const __m128i highHits =
-            _mm_or_si128(_mm_cmpeq_epi16(high, colon), _mm_cmpeq_epi16(high, at));
-        const unsigned mask = unsigned(_mm_movemask_epi8(_mm_packs_epi16(lowHits, highHits)));
+        const __m128i chars = bytesAt(data + index);
+        const __m128i before = bytesAt(data + index - 1);
+        const __m128i dotAfterW = _mm_and_si128(
+            _mm_cmpeq_epi8(chars, dot), _mm_cmpeq_epi8(_mm_or_si128(before, lowerCaseBit), w));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(chars, colon), _mm_cmpeq_epi8(chars, at)), dotAfterW);
+        const unsigned mask = unsigned(_mm_movemask_epi8(hits));
         if (mask != 0)
             return index + std::countr_zero(mask);
     }
 #endif
     for (; index < size; ++index) {
-        if (data[index] == u':' || data[index] == u'@')
+        if (isCandidate(data, index))
             return index;
     }
     return -1;
@@ -214,12 +297,25 @@ private:
     int m_curly = 0;
 };
 
+enum class AddressKind { Web, Www, Mail };
+
 // An address as a range of the input text.
 struct Address
 {
     qsizetype begin;
     qsizetype end;
-    bool isMail;
+    AddressKind kind;
+};
+
+// The host name at the start of a "www." address.
+struct Host
+{
+    bool qualifies;
+    qsizetype end;
+    // Where the search goes on when the host does not qualify: past its "www.", and past every
+    // other "www." in the host but one ending right before the last label, since they all name
+    // the same last two labels.
+    qsizetype retryFrom;
 };
 
 // Finds the addresses of a text in order. Each search goes on after the last address found, so
@@ -234,6 +330,9 @@ public:
 private:
     std::optional<Address> webAddressAt(qsizetype colon) const;
     qsizetype schemeStart(qsizetype colon) const;
+    bool wwwStartsAt(qsizetype begin) const;
+    Host hostAt(qsizetype begin) const;
+    qsizetype labelCharLength(qsizetype pos) const;
     qsizetype webAddressEnd(qsizetype begin) const;
     std::optional<Address> mailAddressAt(qsizetype at, qsizetype lastLinkEnd) const;
 
@@ -248,13 +347,26 @@ QList<Address> AddressFinder::findAll() const
     for (qsizetype found = nextCandidate(m_text, 0); found >= 0;
          found = nextCandidate(m_text, searchFrom)) {
         const qsizetype lastLinkEnd = addresses.isEmpty() ? 0 : addresses.constLast().end;
-        const std::optional<Address> address =
-            m_data[found] == u':' ? webAddressAt(found) : mailAddressAt(found, lastLinkEnd);
+        std::optional<Address> address;
+        qsizetype searchOnFrom = found + 1;
+        if (m_data[found] == u':') {
+            address = webAddressAt(found);
+        } else if (m_data[found] == u'@') {
+            address = mailAddressAt(found, lastLinkEnd);
+        } else if (const qsizetype begin = found - 3; begin >= searchFrom && wwwStartsAt(begin)) {
+            const Host host = hostAt(begin);
+            // The host holds no bracket or quotation mark, and its last character is not given
+            // back, so the address goes on from its end.
+            if (host.qualifies)
+                address = Address{begin, webAddressEnd(host.end), AddressKind::Www};
+            else
+                searchOnFrom = host.retryFrom;
+        }
         if (address) {
             addresses.append(*address);
             searchFrom = address->end;
         } else {
-            searchFrom = found + 1;
+            searchFrom = searchOnFrom;
         }
     }
     return addresses;
@@ -272,7 +384,7 @@ std::optional<Address> AddressFinder::webAddressAt(qsizetype colon) const
     const qsizetype end = webAddressEnd(afterScheme);
     if (end == afterScheme)
         return std::nullopt;
-    return Address{begin, end, false};
+    return Address{begin, end, AddressKind::Web};
 }
 
 // Where "http://" or "https://" begins when the ":" at `colon` is its colon, -1 otherwise.
@@ -285,6 +397,72 @@ qsizetype AddressFinder::schemeStart(qsizetype colon) const
     if (colon >= 4 && equalsAsciiCaseInsensitive(m_data + colon - 4, u"http"))
         return colon - 4;
     return -1;
+}
+
+// Whether a "www." address may start at `begin`: "www." in any case at the start of the text, after
+// white space or after an opening bracket, quotation or emphasis mark.
+bool AddressFinder::wwwStartsAt(qsizetype begin) const
+{
+    return (begin == 0 || mayPrecedeWww(m_data[begin - 1])) && begin + 4 <= m_text.size() &&
+           equalsAsciiCaseInsensitive(m_data + begin, u"www.");
+}
+
+// The labels of a host name are letters of any script with their marks, digits, "-" and "_".
+// Returns how many UTF-16 units the label character at `pos` takes, 0 when there is none.
+qsizetype AddressFinder::labelCharLength(qsizetype pos) const
+{
+    if (pos >= m_text.size())
+        return 0;
+    const char16_t c = m_data[pos];
+    if (c < 0x80)
+        return (AsciiClasses[c] & InHostLabel) != 0 ? 1 : 0;
+    char32_t codePoint = c;
+    qsizetype length = 1;
+    if (QChar::isHighSurrogate(c) && pos + 1 < m_text.size() &&
+        QChar::isLowSurrogate(m_data[pos + 1])) {
+        codePoint = QChar::surrogateToUcs4(c, m_data[pos + 1]);
+        length = 2;
+    }
+    const bool isLabelChar =
+        QChar::isLetter(codePoint) || QChar::isMark(codePoint) || QChar::isDigit(codePoint);
+    return isLabelChar ? length : 0;
+}
+
+// Reads the host name after the "www." at `begin`: labels separated by single full stops, "www"
+// the first of them. It qualifies with two labels or more and no "_" in the last two, modelled on
+// GitHub's extended autolinks.
+Host AddressFinder::hostAt(qsizetype begin) const
+{
+    qsizetype end = begin;
+    for (;;) {
+        if (end < m_text.size() && m_data[end] == u'.') {
+            if (end + 1 < m_text.size() && m_data[end + 1] == u'.')
+                break;
+            ++end;
+            continue;
+        }
+        const qsizetype length = labelCharLength(end);
+        if (length == 0)
+            break;
+        end += length;
+    }
+    // Underscores and full stops at its end are punctuation after the host; "www" stays.
+    while (m_data[end - 1] == u'_' || m_data[end - 1] == u'.')
+        --end;
+
+    const auto labelBegin = [this, begin](qsizetype labelEnd) {
+        const char16_t *dot = std::find(std::make_reverse_iterator(m_data + labelEnd),
+                                        std::make_reverse_iterator(m_data + begin), u'.')
+                                  .base();
+        return dot - m_data;
+    };
+    const qsizetype lastLabelBegin = labelBegin(end);
+    if (lastLabelBegin == begin)
+        return {false, end, begin + 4};
+    const qsizetype previousLabelBegin = labelBegin(lastLabelBegin - 1);
+    const bool hasUnderscore =
+        std::find(m_data + previousLabelBegin, m_data + end, u'_') != m_data + end;
+    return {!hasUnderscore, end, std::max(begin + 4, lastLabelBegin - 4)};
 }
 
 // Runs from the first character after the scheme up to the first character that cannot belong
@@ -336,8 +514,18 @@ std::optional<Address> AddressFinder::mailAddressAt(qsizetype at, qsizetype last
     while (begin > lastLinkEnd && !endsMailAddress(m_data[begin - 1]))
         --begin;
     qsizetype end = at + 1;
-    while (end < size && !endsMailAddress(m_data[end]))
-        ++end;
+    while (end < size && !endsMailAddress(m_data[end])) {
+        // The start of a "www." address ends the e-mail address, as a scheme does below; one whose
+        // host does not qualify is passed over as the search for addresses passes over it.
+        if (!wwwStartsAt(end)) {
+            ++end;
+            continue;
+        }
+        const Host host = hostAt(end);
+        if (host.qualifies)
+            break;
+        end = host.retryFrom;
+    }
     // A web address right after the e-mail address stops it at the ":" of its scheme; the
     // scheme's letters belong to the web address.
     if (end < size && m_data[end] == u':') {
@@ -351,11 +539,11 @@ std::optional<Address> AddressFinder::mailAddressAt(qsizetype at, qsizetype last
         --end;
     if (begin == at || !m_text.sliced(at + 1, end - at - 1).contains(u'.'))
         return std::nullopt;
-    return Address{begin, end, true};
+    return Address{begin, end, AddressKind::Mail};
 }
 
 // The pieces of one kind of link: open01 + call + target + open02 + visible address + close01.
-// The call is only ever set for e-mail links written in the web form.
+// The call is "http://" for "www." addresses and mailCall01 for e-mail links in the web form.
 struct Pieces
 {
     QStringView open01;
@@ -371,11 +559,13 @@ struct Pieces
 QString writeLinks(const QString &text, const QList<Address> &addresses, const Pieces &web,
                    const Pieces &mail)
 {
-    const qsizetype webSize = web.size();
-    const qsizetype mailSize = mail.size();
+    const Pieces www{web.open01, u"http://", web.open02, web.close01};
+    const auto piecesFor = [&](AddressKind kind) -> const Pieces & {
+        return kind == AddressKind::Web ? web : kind == AddressKind::Www ? www : mail;
+    };
     qsizetype size = text.size();
     for (const Address &address : addresses)
-        size += (address.isMail ? mailSize : webSize) + address.end - address.begin;
+        size += piecesFor(address.kind).size() + address.end - address.begin;
 
     QString result;
     result.resize(size);
@@ -390,7 +580,7 @@ QString writeLinks(const QString &text, const QList<Address> &addresses, const P
 
     qsizetype copied = 0;
     for (const Address &address : addresses) {
-        const Pieces &pieces = address.isMail ? mail : web;
+        const Pieces &pieces = piecesFor(address.kind);
         const qsizetype length = address.end - address.begin;
         write(source + copied, address.begin - copied);
         writePiece(pieces.open01);

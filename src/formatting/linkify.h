@@ -10,10 +10,11 @@ struct LinkForm
     QString close01;
 };
 
-// Turns every web address beginning with "http://" or "https://" and every e-mail address into a
-// link written with the given template pieces; all other text, including the punctuation and line
-// breaks around an address, is kept as it is. E-mail links are written like web links, with
-// mailCall01 before the address in the target.
+// Turns every web address beginning with "http://", "https://" or "www." and every e-mail address
+// into a link written with the given template pieces; all other text, including the punctuation and
+// line breaks around an address, is kept as it is. A "www." address links to "http://" followed by
+// the address as typed. E-mail links are written like web links, with mailCall01 before the address
+// in the target.
 QString LinkifyText(const QString &text, const QString &linkOpen01, const QString &linkOpen02,
                     const QString &linkClose01, const QString &mailCall01);
 
