@@ -1,6 +1,7 @@
 #include "common/fileexists.h"
 #include "common/settingsstore.h"
 #include "common/textfile.h"
+#include "shell/datafiles.h"
 #include "support/tempappfolder.h"
 
 #include <QDir>
@@ -23,6 +24,9 @@ private Q_SLOTS:
     void bytesSurviveReadAndWrite_data();
     void bytesSurviveReadAndWrite();
     void characterMissingFromWindows1252WritesUtf8();
+    void changedFileReadsBackAsWritten_data();
+    void changedFileReadsBackAsWritten();
+    void startUpRemovesLeftoversOfKilledWrites();
     void settingsEmptyValueWinsOverDefault();
     void settingsWriteFailureIsToldOnceUntilAWriteSucceeds();
 };
@@ -176,6 +180,62 @@ void TestCommon::characterMissingFromWindows1252WritesUtf8()
     QVERIFY(!written.failed());
     QCOMPARE(int(written.encoding), int(TextEncoding::Utf8));
     QCOMPARE(temp.readBytes(QStringLiteral("f.txt")), QByteArray("Jos\xc3\xa9 \xf0\x9f\x98\x80"));
+}
+
+void TestCommon::changedFileReadsBackAsWritten_data()
+{
+    // A Windows-1252 file loses the line that made it so; what is left is written back.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("removed");
+    QTest::newRow("found by fuzzing") << QByteArray("\xe9\r\xdf\xab") << u"\u00e9"_qs;
+    QTest::newRow("three-byte sequence") << QByteArray("\xe2\x82\xac|x\r\n\xff\r\n") << u"ÿ"_qs;
+    QTest::newRow("four-byte sequence") << QByteArray("\xe9\r\n\xf0\x9f\x98\x80\r\n") << u"é"_qs;
+    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf"
+                                                   "a\r\n\x80\r\n")
+                                     << u"€"_qs;
+    QTest::newRow("still not UTF-8") << QByteArray("\xe9\r\n\xc3\xa9\xe9\r\n") << u"é"_qs;
+    QTest::newRow("ASCII left") << QByteArray("\xe9\r\nplain\r\n") << u"é"_qs;
+}
+
+void TestCommon::changedFileReadsBackAsWritten()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, removed);
+    TempAppFolder temp;
+    const QString path = temp.filePath(QStringLiteral("f.txt"));
+    QVERIFY(temp.writeBytes(QStringLiteral("f.txt"), bytes));
+    const TextFileLines read = ReadTextLines(path);
+    QCOMPARE(int(read.encoding), int(TextEncoding::Windows1252));
+    QStringList lines = read.lines;
+    QVERIFY(lines.removeOne(removed));
+
+    QVERIFY(!WriteWholeFile(path, lines.join(CrLf), read.encoding).failed());
+    const TextFileLines reread = ReadTextLines(path);
+    QVERIFY(reread.ok());
+    QCOMPARE(reread.lines, lines);
+}
+
+void TestCommon::startUpRemovesLeftoversOfKilledWrites()
+{
+    TempAppFolder temp;
+    const QStringList leftovers{"messages.txt.RfiFPy", "posts.txt.a1B2c3",
+                                "sizes.txt.QQQQQQ",    "posts2.txt.zZ9yY8",
+                                "htmltemp.txt.AbCdEf", "Kelvadin.ini.x1y2z3"};
+    const QStringList others{"notes.txt.RfiFPy",     "messages.txt.bak",    "messages.txt.RfiFP",
+                             "messages.txt.RfiFPyz", "messages.txt.Rfi-Py", "xmessages.txt.RfiFPy",
+                             "Kelvadin.ini"};
+    for (const QString &name : leftovers + others)
+        QVERIFY(temp.writeBytes(name, "copy"));
+    QVERIFY(temp.writeBytes(DataFile::Messages, "kept|s\r\n"));
+
+    QVERIFY(!EnsureDataFiles(temp.folder()).isError());
+    QStringList expected = others;
+    expected << DataFile::HtmlTemp << DataFile::Messages << DataFile::Posts << DataFile::Forums
+             << DataFile::Sizes;
+    expected.sort();
+    QCOMPARE(QDir(temp.folder().path()).entryList(QDir::Files, QDir::Name), expected);
+    QCOMPARE(temp.readBytes(DataFile::Messages), QByteArray("kept|s\r\n"));
+    QCOMPARE(temp.readBytes(DataFile::Sizes), QByteArray("\r\n"));
 }
 
 void TestCommon::settingsEmptyValueWinsOverDefault()

@@ -119,6 +119,8 @@ private Q_SLOTS:
     void storeLoginWithoutShownForumStoresNothing();
     void removeForum_data();
     void removeForum();
+    void removalLeavesOtherLoginsAsTyped_data();
+    void removalLeavesOtherLoginsAsTyped();
     void refillingBoxesNeverMixesLogins();
     void openForumOnlyAsksForNavigation();
     void failingSaveIsReportedOnceUntilItSucceeds();
@@ -454,6 +456,35 @@ void TestForumList::removeForum()
     // What is typed after the removal belongs to no forum.
     f.forums->StoreLogin(QStringLiteral("eve"), QStringLiteral("pe"));
     QCOMPARE(f.logins(), logins);
+}
+
+void TestForumList::removalLeavesOtherLoginsAsTyped_data()
+{
+    // The first forum's address alone makes the file Windows-1252; what is left after removing
+    // it would be valid UTF-8 in Windows-1252 bytes.
+    QTest::addColumn<QByteArray>("kept");
+    QTest::addColumn<QString>("login");
+    QTest::newRow("two-byte sequence") << QByteArray("bob|Ma\xdf\xab") << u"bob|Maß«"_qs;
+    QTest::newRow("three-byte sequence") << QByteArray("b\xe2\x82\xac|p") << u"bâ‚¬|p"_qs;
+    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf|p") << u"ï»¿|p"_qs;
+}
+
+void TestForumList::removalLeavesOtherLoginsAsTyped()
+{
+    QFETCH(QByteArray, kept);
+    QFETCH(QString, login);
+    ForumListFixture f("http://a.example/caf\xe9|ann|pa\r\n\r\nhttp://b.example/|" + kept +
+                       "\r\n\r\n");
+    QVERIFY(f.isValid());
+    QCOMPARE(f.logins().value(1), login);
+    f.click(0);
+    f.forums->RemoveForum();
+
+    // The next start reads the login that was shown.
+    ForumList restarted(f.temp.folder(), f.prompts, QStringLiteral("Kelvadin"));
+    QVERIFY(restarted.LoadForums().isNull());
+    QCOMPARE(restarted.lstPosts2()->stringList(), QStringList{"http://b.example/"});
+    QCOMPARE(restarted.lstLogins()->stringList(), QStringList{login});
 }
 
 // A window that stores on every change of either box, its own filling included, must never

@@ -92,6 +92,10 @@ void TestMessagesFile::stepsRewriteTheFile_data()
         << std::optional(QByteArray("caf\xc3\xa9|\xf0\x9f\x98\x80\r\n"))
         << Steps{saveMessage("b", "c"), deleteLine("b|c")}
         << QByteArray("caf\xc3\xa9|\xf0\x9f\x98\x80\r\n\r\n");
+    QTest::newRow("delete leaving Windows-1252 bytes that read as UTF-8 writes UTF-8")
+        << std::optional(QByteArray("\xe9\r\xdf\xab"))
+        << Steps{deleteLine(QStringLiteral("\u00e9")), saveMessage("x", "s")}
+        << QByteArray("\xc3\x9f\xc2\xab\r\nx|s\r\n");
     QTest::newRow("emoji saved into Windows-1252 turns the file into UTF-8")
         << std::optional(QByteArray("caf\xe9|\x80\x81\r\n"))
         << Steps{saveMessage(QStringLiteral("smile \U0001F600"), "s")}

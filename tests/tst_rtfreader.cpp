@@ -47,6 +47,8 @@ private Q_SLOTS:
     void readsTextAndFormats();
     void damagedInputFinishes_data();
     void damagedInputFinishes();
+    void overlongParagraphKeepsItsText_data();
+    void overlongParagraphKeepsItsText();
     void shippedHelpFileRenders();
 };
 
@@ -223,6 +225,32 @@ void TestRtfReader::damagedInputFinishes()
             QVERIFY(i + 1 < text.size() && text.at(++i).isLowSurrogate());
         else
             QVERIFY(!text.at(i).isLowSurrogate());
+    }
+}
+
+void TestRtfReader::overlongParagraphKeepsItsText_data()
+{
+    QTest::addColumn<QByteArray>("piece");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("format runs") << QByteArray("\\b x\\b0 y") << "xy";
+    QTest::newRow("line breaks") << QByteArray("x\\line ") << "x\n";
+    QTest::newRow("both") << QByteArray("{\\i x}\\line ") << "x\n";
+}
+
+void TestRtfReader::overlongParagraphKeepsItsText()
+{
+    // Qt's layout of a paragraph slows down with its count of format runs and line breaks.
+    QFETCH(QByteArray, piece);
+    QFETCH(QString, text);
+    constexpr int Pieces = 10000;
+    QTextDocument document;
+    ReadRtf(rtf(piece.repeated(Pieces)), &document);
+    QCOMPARE(document.toPlainText(), text.repeated(Pieces));
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        int pieces = static_cast<int>(block.text().count(QChar::LineSeparator));
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            ++pieces;
+        QVERIFY2(pieces <= 5000, qPrintable(QString::number(pieces)));
     }
 }
 

@@ -24,6 +24,10 @@ constexpr double MaxIndentTwips = 14400;
 // Each item added to a list costs time in proportion to the list's length, so a longer run
 // of list paragraphs continues in a new list.
 constexpr int MaxListItems = 100;
+// Qt lays a paragraph out whole, in time that grows faster than its count of format runs and
+// line breaks. Past this many, the rest of the paragraph is read as plain text would be: in the
+// format it had, with each line break starting a new paragraph.
+constexpr int MaxPiecesPerParagraph = 2000;
 
 enum class Destination {
     Text,
@@ -96,6 +100,7 @@ private:
     void addChar(QChar c);
     void addPendingSkip(QChar c);
     void flushText();
+    bool paragraphIsFull() const { return m_pieces >= MaxPiecesPerParagraph; }
     void endParagraph();
     void finishBlock();
     QTextCharFormat charFormat() const;
@@ -121,6 +126,7 @@ private:
 
     QString m_text;
     QTextCharFormat m_textFormat;
+    int m_pieces = 0; // format runs and line breaks of the paragraph being read
 
     QHash<int, QString> m_fonts;
     int m_fontIndex = 0;
@@ -137,6 +143,8 @@ private:
 
 void Reader::read()
 {
+    // One edit block: the document lays itself out once, not after every insertion.
+    m_cursor.beginEditBlock();
     while (!atEnd() && !m_finished) {
         const char c = m_rtf.at(m_pos++);
         switch (c) {
@@ -190,6 +198,7 @@ void Reader::read()
     }
     flushText();
     finishBlock();
+    m_cursor.endEditBlock();
 }
 
 void Reader::openGroup()
@@ -507,10 +516,17 @@ void Reader::addChar(QChar c)
     case Destination::ListText:
         return;
     }
+    if (c == QChar::LineSeparator) {
+        if (paragraphIsFull()) {
+            endParagraph();
+            return;
+        }
+        ++m_pieces;
+    }
     // Control characters other than tab and line separator carry no text.
     if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
         return;
-    if (m_text.isEmpty())
+    if (m_text.isEmpty() && !paragraphIsFull())
         m_textFormat = charFormat();
     m_text.append(c);
 }
@@ -618,6 +634,7 @@ void Reader::flushText()
             m_text[i] = QChar::ReplacementCharacter;
         }
     }
+    ++m_pieces;
     m_cursor.insertText(m_text, m_textFormat);
     m_text.clear();
 }
@@ -649,6 +666,7 @@ void Reader::endParagraph()
     flushText();
     finishBlock();
     m_cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    m_pieces = 0;
 }
 } // namespace
 

@@ -32,24 +32,26 @@ void SkinLabel::copyFrom(QLabel *original)
 
 bool SkinLabel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_original)
+    // Null while the original is being destroyed: its label part is gone already.
+    const QLabel *original = watched == m_original ? qobject_cast<QLabel *>(watched) : nullptr;
+    if (!original)
         return QLabel::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Paint:
         return true;
     case QEvent::Move:
     case QEvent::Resize:
-        setGeometry(m_original->geometry());
+        setGeometry(original->geometry());
         break;
     case QEvent::Show:
     case QEvent::Hide:
-        setVisible(!m_original->isHidden());
+        setVisible(!original->isHidden());
         break;
     case QEvent::FontChange:
-        setFont(m_original->font());
+        setFont(original->font());
         break;
     case QEvent::EnabledChange:
-        setEnabled(m_original->isEnabled());
+        setEnabled(original->isEnabled());
         break;
     default:
         break;

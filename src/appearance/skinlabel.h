@@ -16,13 +16,15 @@ public:
 
     // Makes this label a copy of the plain label and follows it from now on.
     void copyFrom(QLabel *original);
-    QLabel *original() const { return m_original; }
+    QLabel *original() const { return qobject_cast<QLabel *>(m_original.data()); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QPointer<QLabel> m_original;
+    // Kept as a plain object: the filter still sees the original while it is being destroyed,
+    // when it is no longer a label.
+    QPointer<QObject> m_original;
 };
 
 // A skinned-label array: element 0 is the template placed in a container (the window or a

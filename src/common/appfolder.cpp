@@ -26,7 +26,7 @@ DataLocation ChooseDataLocation(const QString &executableFolder, const QString &
 {
     if (!chosenFolder.isEmpty()) {
         const QString folder = QDir(chosenFolder).absolutePath();
-        return {AppFolder(folder), QDir(folder).filePath(QStringLiteral("Kelvadin.ini"))};
+        return {AppFolder(folder), QDir(folder).filePath(DataFile::Settings)};
     }
     const bool installed = QDir(executableFolder).dirName() == QLatin1String("bin") &&
                            QFileInfo(InstalledDataFolder(executableFolder)).isDir();

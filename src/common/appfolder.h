@@ -43,4 +43,6 @@ inline const QString Messages = QStringLiteral("messages.txt");
 inline const QString Posts = QStringLiteral("posts.txt");
 inline const QString Forums = QStringLiteral("posts2.txt");
 inline const QString Sizes = QStringLiteral("sizes.txt");
+// The settings file, when it lives in the data folder.
+inline const QString Settings = QStringLiteral("Kelvadin.ini");
 } // namespace DataFile

@@ -58,6 +58,19 @@ bool encodeWindows1252(const QString &text, QByteArray &bytes)
     }
     return true;
 }
+
+// True for bytes the reader would take as UTF-8 although they are meant as Windows-1252: valid
+// UTF-8 holding a byte above ASCII, which then stands for other characters.
+bool readsAsOtherUtf8(const QByteArray &bytes)
+{
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
+        return false;
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    // Only a finished decoding tells whether the bytes held an error.
+    [[maybe_unused]] const QString decoded = utf8.decode(bytes);
+    return !utf8.hasError();
+}
 } // namespace
 
 QChar Windows1252Character(unsigned char byte)
@@ -82,7 +95,10 @@ QString DecodeText(const QByteArray &bytes, TextEncoding *encoding)
 QByteArray EncodeText(const QString &text, TextEncoding encoding, TextEncoding *used)
 {
     QByteArray bytes;
-    if (encoding == TextEncoding::Windows1252 && encodeWindows1252(text, bytes)) {
+    // Every write reads back as written: Windows-1252 bytes that would read as UTF-8 are
+    // written as UTF-8 instead, as a text Windows-1252 cannot hold is.
+    if (encoding == TextEncoding::Windows1252 && encodeWindows1252(text, bytes) &&
+        !readsAsOtherUtf8(bytes)) {
         if (used)
             *used = TextEncoding::Windows1252;
         return bytes;

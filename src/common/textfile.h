@@ -29,8 +29,10 @@ QChar Windows1252Character(unsigned char byte);
 // five undefined bytes become the control characters of the same number.
 QString DecodeText(const QByteArray &bytes, TextEncoding *encoding);
 
-// Encodes text in the given encoding; a text holding a character Windows-1252 lacks is encoded
-// whole as UTF-8. *used tells which encoding the bytes are in.
+// Encodes text in the given encoding so that DecodeText gives the same characters back (lone
+// surrogates aside, which no encoding holds): a text holding a character Windows-1252 lacks,
+// or whose Windows-1252 bytes happen to be valid UTF-8, is encoded whole as UTF-8. *used tells
+// which encoding the bytes are in.
 QByteArray EncodeText(const QString &text, TextEncoding encoding, TextEncoding *used = nullptr);
 
 // Reads every line of a data file.

@@ -4,6 +4,7 @@
 #include "common/textfile.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 QString DataFileError::message(const QString &action) const
 {
@@ -11,8 +12,32 @@ QString DataFileError::message(const QString &action) const
         .arg(QDir::toNativeSeparators(path), action, reason);
 }
 
+namespace {
+// QSaveFile names its temporary file after the file it replaces, a dot and six random letters
+// or digits; a write killed between linking and renaming it leaves it behind.
+bool isWriteLeftover(const QString &name)
+{
+    static const QRegularExpression randomSuffix(QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpressionMatch suffix = randomSuffix.match(name);
+    return suffix.hasMatch() &&
+           QStringList{DataFile::HtmlTemp, DataFile::Messages, DataFile::Posts,
+                       DataFile::Forums,   DataFile::Sizes,    DataFile::Settings}
+               .contains(name.first(suffix.capturedStart()));
+}
+} // namespace
+
+void RemoveWriteLeftovers(const AppFolder &folder)
+{
+    QDir dir(folder.path());
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (isWriteLeftover(name))
+            dir.remove(name);
+    }
+}
+
 DataFileError EnsureDataFiles(const AppFolder &folder)
 {
+    RemoveWriteLeftovers(folder);
     const QString names[] = {DataFile::HtmlTemp, DataFile::Messages, DataFile::Posts,
                              DataFile::Forums, DataFile::Sizes};
     for (const QString &name : names) {

@@ -21,7 +21,12 @@ QByteArray ScriptedHttpServer::response(const QList<QByteArray> &headerLines,
 
 ScriptedHttpServer::ScriptedHttpServer(QObject *parent) : QObject(parent) {}
 
-ScriptedHttpServer::~ScriptedHttpServer() = default;
+ScriptedHttpServer::~ScriptedHttpServer()
+{
+    // The server's sockets report their end while they are destroyed with it, and the handler
+    // updates the records of this object: the server goes first, while those still exist.
+    m_server.reset();
+}
 
 bool ScriptedHttpServer::listen()
 {
