@@ -1,7 +1,8 @@
 // Auto-insert on a 5 MB thread page whose posting form comes last: milliseconds from the click
-// to the value being set, beside the part of it that only reads the page's markup (the baseline
-// no insert can beat). And pasting 20,000 lines into editable text, against inserting through
-// the selection's own range.
+// to the message being in the form, beside the part of it that only reads the page's markup
+// (the baseline no insert can beat); once with a plain text area and once with the text area
+// hidden by a rich editor (CKEditor 4, from the editors the tests run). And pasting 20,000
+// lines into editable text, against inserting through the selection's own range.
 //
 // Run headless: QT_QPA_PLATFORM=offscreen QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
 
@@ -16,9 +17,12 @@
 #include "support/tempappfolder.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMimeDatabase>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -40,8 +44,9 @@ constexpr int PasteLines = 20000;
 constexpr qsizetype PageBytes = 5 * 1024 * 1024;
 
 // A long thread in the markup of an old forum: every post in a table with its author, text,
-// a quote, links and the buttons beside it; the reply form comes last.
-QByteArray threadPage()
+// a quote, links and the buttons beside it; the reply form, holding the given message field,
+// comes last.
+QByteArray threadPage(const QByteArray &messageField)
 {
     QByteArray page = "<html><head><title>Thread</title></head><body>"
                       "<form action=\"search.php\"><input name=\"q\"><input type=\"submit\">"
@@ -62,10 +67,38 @@ QByteArray threadPage()
     }
     page += "</table><form action=\"newreply.php\" method=\"post\" name=\"vbform\">"
             "<input type=\"hidden\" name=\"t\" value=\"1\"><input name=\"title\">"
-            "<select name=\"icon\"><option>none</option></select>"
-            "<textarea id=\"message\" name=\"message\" rows=\"10\" cols=\"60\"></textarea>"
-            "<input type=\"submit\" value=\"Post\"></form></body></html>";
+            "<select name=\"icon\"><option>none</option></select>" +
+            messageField + "<input type=\"submit\" value=\"Post\"></form></body></html>";
     return page;
+}
+
+const QByteArray PlainTextArea =
+    "<textarea id=\"message\" name=\"message\" rows=\"10\" cols=\"60\"></textarea>";
+const QByteArray CkEditor4TextArea =
+    PlainTextArea + "<script src=\"/nm/ckeditor4/ckeditor.js\"></script><script>"
+                    "CKEDITOR.replace('message', {versionCheck: false});"
+                    "CKEDITOR.instances.message.on('instanceReady', () => window.ready = true);"
+                    "</script>";
+
+// The editor's files, served below /nm/.
+bool serveCkEditor4(LocalHttpServer &server)
+{
+    const QString modules = QStringLiteral(KELVADIN_TEST_EDITORS "/node_modules");
+    QDirIterator files(modules + QStringLiteral("/ckeditor4"), QDir::Files,
+                       QDirIterator::Subdirectories);
+    if (!files.hasNext())
+        return false;
+    const QMimeDatabase types;
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray type =
+            types.mimeTypeForFile(file.fileName(), QMimeDatabase::MatchExtension).name().toUtf8();
+        server.setResponse("/nm/" + QDir(modules).relativeFilePath(file.fileName()).toUtf8(),
+                           {200, {{"Content-Type", type}}, file.readAll()});
+    }
+    return true;
 }
 
 double median(QList<double> values)
@@ -131,17 +164,38 @@ int main(int argc, char *argv[])
     RecordingPrompts prompts;
     const QString message = QStringLiteral("A reply of a few lines.\r\nSecond line.\r\n\r\n");
     auto *autoInsert = new AutoInsert(
-        browser, pane, folder.folder(), &prompts, [&message] { return message; }, host.get());
+        browser, pane, folder.folder(), &prompts,
+        [&message] {
+            return OutgoingMessageText{message, message};
+        },
+        host.get());
     host->show();
     auto *view = qobject_cast<QWebEngineView *>(browser->widget());
-
-    const QByteArray page = threadPage();
-    server.setResponse("/thread", LocalHttpServer::html(page));
+    const auto evaluate = [&](const QString &script) {
+        return waitForAnswer([&](auto done) { view->page()->runJavaScript(script, done); });
+    };
     QSignalSpy complete(browser, &BrowserComponent::DownloadComplete);
-    browser->Navigate(server.url(QStringLiteral("/thread")).toString());
-    if (!complete.wait(Timeout))
-        return 1;
+    // Loads the thread page and waits until its scripts say it is ready.
+    const auto loadThread = [&](const QByteArray &page, const QString &ready) {
+        server.setResponse("/thread", LocalHttpServer::html(page));
+        complete.clear();
+        browser->Navigate(server.url(QStringLiteral("/thread")).toString());
+        return complete.wait(Timeout) &&
+               QTest::qWaitFor([&] { return evaluate(ready).toBool(); }, Timeout);
+    };
+    int inserted = 0;
+    const auto timeInserts = [&] {
+        return timeRuns([&] {
+            QSignalSpy finished(autoInsert, &AutoInsert::finished);
+            autoInsert->run();
+            if (finished.wait(Timeout) && finished.first().first().toBool())
+                ++inserted;
+        });
+    };
 
+    const QByteArray page = threadPage(PlainTextArea);
+    if (!loadThread(page, QStringLiteral("true")))
+        return 1;
     QString outerHtml;
     const QList<double> reads = timeRuns([&] {
         bool done = false;
@@ -158,29 +212,38 @@ int main(int argc, char *argv[])
         WriteWholeFile(folder.filePath(QStringLiteral("htmltemp.txt")), prepared);
         FindMessageFields(SplitLines(prepared));
     });
-    int inserted = 0;
-    const QList<double> inserts = timeRuns([&] {
-        QSignalSpy finished(autoInsert, &AutoInsert::finished);
-        autoInsert->run();
-        if (finished.wait(Timeout) && finished.first().first().toBool())
-            ++inserted;
-    });
+    const QList<double> inserts = timeInserts();
     const bool valueSet =
-        waitForAnswer([&](auto done) {
-            view->page()->runJavaScript(QStringLiteral("document.getElementById('message').value"),
-                                        done);
-        }).toString() == QStringLiteral("A reply of a few lines.\nSecond line.\n\n");
+        evaluate(QStringLiteral("document.getElementById('message').value")).toString() ==
+        QStringLiteral("A reply of a few lines.\nSecond line.\n\n");
+
+    if (!serveCkEditor4(server)) {
+        std::fprintf(stderr, "CKEditor 4 is missing from %s; scripts/test installs it.\n",
+                     KELVADIN_TEST_EDITORS);
+        return 1;
+    }
+    if (!loadThread(threadPage(CkEditor4TextArea), QStringLiteral("window.ready === true")))
+        return 1;
+    const QList<double> richInserts = timeInserts();
+    const bool richValueSet =
+        evaluate(QStringLiteral("CKEDITOR.instances.message.getData()"))
+            .toString()
+            .contains(QStringLiteral("A reply of a few lines.<br />\nSecond line."));
 
     std::printf("Auto-insert on a %.1f MB thread page (body markup %.1f M characters), "
                 "posting form last; median of %d runs:\n",
                 page.size() / 1048576.0, outerHtml.size() / 1048576.0, Runs);
     std::printf("  reading the body markup (baseline)      %8.1f ms\n", median(reads));
     std::printf("  preparing, writing and scanning it      %8.1f ms\n", median(scans));
-    std::printf("  click to value set, whole auto-insert   %8.1f ms  (%.2f x the read; goal "
+    std::printf("  click to value set, plain text area     %8.1f ms  (%.2f x the read; goal "
                 "under 300 ms)\n",
                 median(inserts), median(inserts) / median(reads));
-    std::printf("  inserted %d of %d, value read back %s, %lld error boxes\n", inserted, Runs,
-                valueSet ? "right" : "WRONG", static_cast<long long>(prompts.calls().size()));
+    std::printf("  click to message in CKEditor 4          %8.1f ms  (%.2f x the read)\n",
+                median(richInserts), median(richInserts) / median(reads));
+    std::printf("  inserted %d of %d, read back from the text area %s and from the editor %s, "
+                "%lld error boxes\n",
+                inserted, 2 * Runs, valueSet ? "right" : "WRONG", richValueSet ? "right" : "WRONG",
+                static_cast<long long>(prompts.calls().size()));
 
     // Paste of a long text into editable text at the caret.
     QStringList lines;
@@ -209,7 +272,8 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     timer.start();
     const bool pasted = waitForAnswer([&](auto done) {
-                            browser->pasteIntoFocusedField(host.get(), text, done);
+                            browser->pasteIntoFocusedField(host.get(), text,
+                                                           BrowserComponent::TextKind::Plain, done);
                         }).toBool();
     const double pasteMs = timer.nsecsElapsed() / 1e6;
     const int pastedNodes = countLines();
@@ -230,5 +294,5 @@ int main(int argc, char *argv[])
     std::printf("  pasteIntoFocusedField                        %8.1f ms  (%s, %d nodes; "
                 "%.0f x faster)\n",
                 pasteMs, pasted ? "pasted" : "REFUSED", pastedNodes, naiveMs / pasteMs);
-    return inserted == Runs && valueSet && pasted ? 0 : 1;
+    return inserted == 2 * Runs && valueSet && richValueSet && pasted ? 0 : 1;
 }

@@ -7,11 +7,15 @@ build_dir="$repo_root/build"
 
 required_packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-webengine-dev libgl-dev
+    qt6-base-dev qt6-webengine-dev libgl-dev libqt6sql6-sqlite
     fonts-dejavu-core
 )
 # A command that needs more (scripts/run: a virtual display) names it before sourcing.
 required_packages+=(${extra_packages[@]+"${extra_packages[@]}"})
+# The tests install the rich editors they run with npm; Debian's comes when there is none.
+if [ "${with_test_editors:-false}" = true ] && ! command -v npm >/dev/null 2>&1; then
+    required_packages+=(nodejs npm)
+fi
 
 install_missing_packages() {
     local missing=()
@@ -40,12 +44,34 @@ install_missing_packages() {
     "${runner[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 }
 
+# Builds the targets a command names before sourcing (scripts/run: only the program), or all.
 build_kelvadin() {
     if [ ! -f "$build_dir/build.ninja" ]; then
         cmake -G Ninja -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
     fi
-    cmake --build "$build_dir" --parallel "$(nproc)"
+    local targets=()
+    local target
+    for target in ${build_targets[@]+"${build_targets[@]}"}; do
+        targets+=(--target "$target")
+    done
+    cmake --build "$build_dir" --parallel "$(nproc)" ${targets[@]+"${targets[@]}"}
+}
+
+# The rich editors the browser tests run, from their npm packages (tests/editors): installed
+# outside the work tree, where the tests look for them, and again only when the lock changed.
+install_test_editors() {
+    local editors="${XDG_CACHE_HOME:-$HOME/.cache}/kelvadin-test-editors"
+    local lock="$repo_root/tests/editors/package-lock.json"
+    cmp -s "$lock" "$editors/installed-package-lock.json" && return 0
+    echo "Installing the rich editors the tests run into $editors"
+    mkdir -p "$editors"
+    cp "$repo_root/tests/editors/package.json" "$lock" "$editors/"
+    (cd "$editors" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+    cp "$lock" "$editors/installed-package-lock.json"
 }
 
 install_missing_packages
+if [ "${with_test_editors:-false}" = true ]; then
+    install_test_editors
+fi
 build_kelvadin

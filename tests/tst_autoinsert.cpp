@@ -103,11 +103,11 @@ const QByteArray PhpBb3 = R"html(
 <fieldset class="submit-buttons"><input type="submit" name="preview" value="Preview">
 <input type="submit" name="post" value="Submit"></fieldset></form>)html";
 
-const QByteArray RichEditorOnly = R"html(
+// A text area hidden to catch robots, with no editor beside it.
+const QByteArray HiddenTextAreaOnly = R"html(
 <form action="/threads/42/add-reply" method="post" class="block js-quickReply">
-<input type="hidden" name="_xfToken" value="abc">
-<textarea name="message" id="raw" style="display:none"></textarea>
-<div class="fr-element" id="editor" contenteditable="true"><p><br></p></div>
+<input type="hidden" name="_xfToken" value="abc"><input id="subject" name="subject">
+<textarea name="website" id="trap" style="display:none"></textarea>
 <button type="submit">Post reply</button></form>)html";
 
 const QByteArray QuickReplyCollapsed = R"html(
@@ -197,7 +197,10 @@ void TestAutoInsert::init()
     m_browser->widget()->setGeometry(0, 0, 800, 600);
     m_pane = new MainBrowserPane(m_browser, {}, m_host.get());
     m_autoInsert = new AutoInsert(
-        m_browser, m_pane, m_temp->folder(), &m_prompts, [this] { return m_message; },
+        m_browser, m_pane, m_temp->folder(), &m_prompts,
+        [this] {
+            return OutgoingMessageText{m_message, m_message};
+        },
         m_host.get());
     m_host->show();
 }
@@ -253,8 +256,8 @@ void TestAutoInsert::insertsIntoMessageField_data()
         << QuickReplyCollapsed << "message" << true;
     QTest::newRow("message and signature text areas: the first")
         << MessageAndSignature << "message" << true;
-    QTest::newRow("rich editor hiding its text area: paste instead")
-        << RichEditorOnly << "" << false;
+    QTest::newRow("hidden text area without an editor: paste instead")
+        << HiddenTextAreaOnly << "" << false;
     QTest::newRow("no form") << NoForm << "" << false;
     QTest::newRow("forms without a text area") << FormsWithoutTextArea << "" << false;
     QTest::newRow("field found, but the page counts another control there")

@@ -493,7 +493,8 @@ void TestBrowserComponent::setsMessageField()
     const QString text = QStringLiteral("Message\nwith two lines");
 
     QCOMPARE(waitForAnswer([&](auto done) {
-                 m_browser->setMessageFieldValue(this, markup.document, candidates, text, done);
+                 m_browser->setMessageFieldValue(this, markup.document, candidates, text,
+                                                 BrowserComponent::TextKind::Plain, done);
              }).value<FieldWrite>(),
              result);
 
@@ -539,7 +540,8 @@ void TestBrowserComponent::refusesMessageFieldWrite()
 
     QCOMPARE(waitForAnswer([&](auto done) {
                  m_browser->setMessageFieldValue(this, markup.document, candidates,
-                                                 QStringLiteral("text"), done);
+                                                 QStringLiteral("text"),
+                                                 BrowserComponent::TextKind::Plain, done);
              }).value<FieldWrite>(),
              FieldWrite::Failed);
     QCOMPARE(evaluate(QStringLiteral("fieldValues()")).toMap(), before);
@@ -631,15 +633,18 @@ void TestBrowserComponent::pastesAtCaret()
     QGuiApplication::clipboard()->setText(sentinel);
 
     for (const QString &text : {pasted, QStringLiteral("|")}) {
-        QCOMPARE(
-            waitForAnswer([&](auto done) { m_browser->pasteIntoFocusedField(this, text, done); }),
-            QVariant(true));
+        QCOMPARE(waitForAnswer([&](auto done) {
+                     m_browser->pasteIntoFocusedField(this, text, BrowserComponent::TextKind::Plain,
+                                                      done);
+                 }),
+                 QVariant(true));
     }
 
-    QCOMPARE(
-        evaluate(
-            QStringLiteral("(f => f.isContentEditable ? f.innerHTML : f.value)(%1)").arg(field)),
-        QVariant(expected));
+    // Editing keeps a space that would collapse as a no-break space.
+    QCOMPARE(evaluate(QStringLiteral("(f => f.isContentEditable ? "
+                                     "f.innerHTML.replace(/&nbsp;/g, ' ') : f.value)(%1)")
+                          .arg(field)),
+             QVariant(expected));
     QCOMPARE(evaluate(field + QStringLiteral(".ownerDocument.defaultView.inputs")), QVariant(2));
     QCOMPARE(QGuiApplication::clipboard()->text(), sentinel);
 }
@@ -668,7 +673,8 @@ void TestBrowserComponent::refusesPasteWithoutEditableFocus()
     evaluate(field + QStringLiteral(".focus()"));
 
     QCOMPARE(waitForAnswer([&](auto done) {
-                 m_browser->pasteIntoFocusedField(this, QStringLiteral("text"), done);
+                 m_browser->pasteIntoFocusedField(this, QStringLiteral("text"),
+                                                  BrowserComponent::TextKind::Plain, done);
              }),
              QVariant(false));
     QCOMPARE(evaluate(QStringLiteral("[document.getElementById('locked').value, "
@@ -702,14 +708,18 @@ void TestBrowserComponent::passesAwkwardTextUnchanged()
     const Markup markup = readBody();
 
     QCOMPARE(waitForAnswer([&](auto done) {
-                 m_browser->setMessageFieldValue(this, markup.document, {{0, 0}}, text, done);
+                 m_browser->setMessageFieldValue(this, markup.document, {{0, 0}}, text,
+                                                 BrowserComponent::TextKind::Plain, done);
              }).value<FieldWrite>(),
              FieldWrite::Written);
     QCOMPARE(evaluate(readBack), QVariant(text));
 
     evaluate(QStringLiteral("document.getElementById('area').value = ''; "
                             "document.getElementById('area').focus()"));
-    QCOMPARE(waitForAnswer([&](auto done) { m_browser->pasteIntoFocusedField(this, text, done); }),
+    QCOMPARE(waitForAnswer([&](auto done) {
+                 m_browser->pasteIntoFocusedField(this, text, BrowserComponent::TextKind::Plain,
+                                                  done);
+             }),
              QVariant(true));
     QCOMPARE(evaluate(readBack), QVariant(text));
     QCOMPARE(evaluate(QStringLiteral("window.ran === undefined")), QVariant(true));

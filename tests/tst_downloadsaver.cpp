@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -73,17 +74,27 @@ void TestDownloadSaver::savesWhereUserChooses_data()
 {
     QTest::addColumn<QString>("choice");
     QTest::addColumn<bool>("saved");
+    // The dialog starts in the Downloads folder, or in the home folder where there is none.
+    QTest::addColumn<bool>("downloadsFolder");
 
-    QTest::newRow("new file") << "saved.zip" << true;
-    QTest::newRow("file replaced") << "existing.zip" << true;
-    QTest::newRow("dialog cancelled") << "" << false;
-    QTest::newRow("folder in the chosen place") << "folder" << false;
+    QTest::newRow("new file") << "saved.zip" << true << true;
+    QTest::newRow("file replaced") << "existing.zip" << true << false;
+    QTest::newRow("dialog cancelled") << "" << false << true;
+    QTest::newRow("folder in the chosen place") << "folder" << false << false;
 }
 
 void TestDownloadSaver::savesWhereUserChooses()
 {
     QFETCH(QString, choice);
     QFETCH(bool, saved);
+    QFETCH(bool, downloadsFolder);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    if (downloadsFolder)
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Downloads")));
+    const QByteArray realHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restoreHome = qScopeGuard([&realHome] { qputenv("HOME", realHome); });
     const QByteArray content =
         QByteArray("PK\x03\x04 attachment bytes \x00\xff", 24).repeated(1000);
     m_server.setResponse("/download.php",
@@ -118,8 +129,9 @@ void TestDownloadSaver::savesWhereUserChooses()
     auto *download = requested.first().first().value<QWebEngineDownloadRequest *>();
     QTRY_VERIFY_WITH_TIMEOUT(download->isFinished(), Timeout);
     QTRY_COMPARE_WITH_TIMEOUT(dialog.offered.size(), 1, Timeout);
-    const QDir downloads(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
-    QCOMPARE(dialog.offered.first(), downloads.filePath(QStringLiteral("attachment.zip")));
+    const QDir offeredFolder(downloadsFolder ? home.filePath(QStringLiteral("Downloads"))
+                                             : home.path());
+    QCOMPARE(dialog.offered.first(), offeredFolder.filePath(QStringLiteral("attachment.zip")));
     if (saved) {
         QTRY_COMPARE_WITH_TIMEOUT(savedSpy.count(), 1, Timeout);
         QCOMPARE(savedSpy.first().first().toString(), dialog.answer);

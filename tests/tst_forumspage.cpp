@@ -284,6 +284,7 @@ int main(int argc, char *argv[])
     // The profile's folder outlives the application: the engine finishes writing a profile's
     // files only when it shuts down with the application.
     const TempAppFolder profileFolder;
+    RegisterProgramSchemes();
     QApplication app(argc, argv);
     if (!profileFolder.isValid())
         return 1;

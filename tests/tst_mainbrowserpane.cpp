@@ -242,13 +242,13 @@ void TestMainBrowserPane::noPopupsDecidesOnPageWindows()
 
 void TestMainBrowserPane::autoWatchCheck_data()
 {
-    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<QString>("written");
     QTest::addColumn<QList<PageStep>>("pages");
     QTest::addColumn<QStringList>("watched");
 
     const QByteArray other = "<p>Another post</p>";
     const QByteArray posted = "<div class=\"post\">Hello everyone,<br>first post</div>";
-    const QString message = QStringLiteral("Hello everyone,\r\nfirst post\r\n\r\n");
+    const QString message = QStringLiteral("Hello everyone,\r\nfirst post");
 
     QTest::newRow("found on the second load: watched once, no more checks")
         << message << QList<PageStep>{{"/posting", other}, {"/thread", posted}, {"/again", posted}}
@@ -264,21 +264,26 @@ void TestMainBrowserPane::autoWatchCheck_data()
         << message << QList<PageStep>{{"/1", other}, {"/2", other}, {"/3", other}, {"/4", posted}}
         << QStringList{QStringLiteral("/4")};
     QTest::newRow("compared without regard to case")
-        << message << QList<PageStep>{{"/thread", "<p>HELLO EVERYONE,</p>"}}
+        << message << QList<PageStep>{{"/thread", "<p>HELLO EVERYONE, FIRST POST</p>"}}
         << QStringList{QStringLiteral("/thread")};
-    QTest::newRow("word and space before a tag")
-        << QStringLiteral("Look <a href='http://a.example'>here</a>")
-        << QList<PageStep>{{"/thread", "<p>look <a href=\"http://a.example\">here</a></p>"}}
+    QTest::newRow("rendered by the forum: link text shortened, smiley as a picture")
+        << QStringLiteral("https://a.example/viewtopic.php?f=1&t=2 says it all :) thanks")
+        << QList<PageStep>{{"/thread", "<p><a href=\"https://a.example/viewtopic.php?f=1&amp;t=2\">"
+                                       "https://a.example/vie ... &amp;t=2</a> says it all "
+                                       "<img src=\"smile.gif\" alt=\":)\"> thanks</p>"}}
         << QStringList{QStringLiteral("/thread")};
-    QTest::newRow("leading tag kept up to the line break")
-        << QStringLiteral("<a href='http://a.example'>http://a.example</a>\nmore")
-        << QList<PageStep>{{"/plain", "<p>http://a.example</p>"},
-                           {"/thread",
-                            "<p>Post</p><script type=\"text/plain\"><a href='http://a.example'>"
-                            "http://a.example</a></script>"}}
-        << QStringList{QStringLiteral("/thread")};
+    QTest::newRow("text only in markup the page does not show")
+        << message
+        << QList<PageStep>{{"/hidden",
+                            "<p>Post</p><script type=\"text/plain\">Hello everyone, first "
+                            "post</script><p title=\"Hello everyone, first post\"></p>"}}
+        << QStringList{};
+    QTest::newRow("a leading line break matches no page")
+        << QStringLiteral("\r\n") << QList<PageStep>{{"/1", other}, {"/2", posted}}
+        << QStringList{};
     QTest::newRow("page without a body skipped")
-        << message << QList<PageStep>{{"/image.svg", ""}, {"/thread", "<p>hello everyone,</p>"}}
+        << message
+        << QList<PageStep>{{"/image.svg", ""}, {"/thread", "<p>hello everyone, first post</p>"}}
         << QStringList{QStringLiteral("/thread")};
     QTest::newRow("nothing inserted yet: the first page is measured")
         << QString() << QList<PageStep>{{"/watched", other}, {"/next", other}}
@@ -287,7 +292,7 @@ void TestMainBrowserPane::autoWatchCheck_data()
 
 void TestMainBrowserPane::autoWatchCheck()
 {
-    QFETCH(QString, inserted);
+    QFETCH(QString, written);
     QFETCH(QList<PageStep>, pages);
     QFETCH(QStringList, watched);
     for (const PageStep &page : pages) {
@@ -300,12 +305,15 @@ void TestMainBrowserPane::autoWatchCheck()
         }
     }
     QSignalSpy watches(m_pane, &MainBrowserPane::watchRequested);
-    if (inserted.isEmpty())
+    // The converted text is what went into the page; the key comes from the written one.
+    const QString converted =
+        written.isEmpty() ? QString() : QStringLiteral("[b]%1[/b]").arg(written);
+    if (written.isEmpty())
         m_pane->armForWatchedPost();
     else
-        m_pane->recordInsertedText(inserted);
+        m_pane->recordInsertedText(converted, written);
     QCOMPARE(m_pane->AutoWatchCountdown(), 4);
-    QCOMPARE(m_pane->LastInsertedText(), inserted);
+    QCOMPARE(m_pane->LastInsertedText(), converted);
 
     for (const PageStep &page : pages) {
         QVERIFY(go(page.path));
@@ -319,14 +327,16 @@ void TestMainBrowserPane::autoWatchCheck()
     for (const QList<QVariant> &watch : watches)
         addresses << watch.first().toString();
     QCOMPARE(addresses, expected);
-    QCOMPARE(m_pane->AutoWatchCountdown(), 0);
+    // A hit ends the checks; without one each load counts down.
+    const qsizetype loadsLeft = watched.isEmpty() ? std::max<qsizetype>(0, 4 - pages.size()) : 0;
+    QCOMPARE(m_pane->AutoWatchCountdown(), loadsLeft);
 }
 
 void TestMainBrowserPane::loadDuringCheckLowersCountdownOnly()
 {
     m_server.setResponse("/thread", LocalHttpServer::html("<p>Hello everyone</p>"));
     QVERIFY(go("/thread"));
-    m_pane->recordInsertedText(QStringLiteral("Hello everyone"));
+    m_pane->recordInsertedText(QStringLiteral("Hello everyone"), QStringLiteral("Hello everyone"));
     QSignalSpy watches(m_pane, &MainBrowserPane::watchRequested);
 
     // A second load completes before the page answers the check of the first.

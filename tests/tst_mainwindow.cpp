@@ -421,6 +421,16 @@ void TestMainWindow::tabStripsSwitchPages()
     pages->setSelectedIndex(1);
     QVERIFY(!visible("Frame3"));
     QVERIFY(visible("Frame4"));
+
+    // From "Your Forums" the View entries bring up "Your Posts" with the chosen list.
+    f.menuItem("viewMenuItem(2)")->trigger();
+    QCOMPARE(pages->selectedIndex(), 2);
+    QVERIFY(visible("Frame3") && !visible("Frame4"));
+    QVERIFY(visible("lstNew") && visible("cmdReplies"));
+    pages->setSelectedIndex(1);
+    f.menuItem("viewMenuItem(1)")->trigger();
+    QVERIFY(visible("Frame3") && !visible("Frame4"));
+    QVERIFY(visible("lstPosts") && visible("cmdAdd") && !visible("lstNew"));
 }
 
 void TestMainWindow::layoutFollowsResizeButNotWhileMinimized()
@@ -816,6 +826,7 @@ int main(int argc, char *argv[])
     // The profile's folder outlives the application: the engine finishes writing a profile's
     // files only when it shuts down with the application.
     const TempAppFolder profileFolder;
+    RegisterProgramSchemes();
     QApplication app(argc, argv);
     if (!profileFolder.isValid())
         return 1;

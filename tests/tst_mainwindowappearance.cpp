@@ -1,5 +1,4 @@
 #include "appearance/aboutwindow.h"
-#include "appearance/helplinkscheme.h"
 #include "appearance/helpwindow.h"
 #include "appearance/programwindows.h"
 #include "appearance/skin.h"
@@ -258,7 +257,7 @@ void TestMainWindowAppearance::closingWhileSeparateBrowserWindowIsOpen()
 int main(int argc, char *argv[])
 {
     const TempAppFolder profileFolder;
-    HelpLinkScheme::registerScheme();
+    RegisterProgramSchemes();
     QApplication app(argc, argv);
     if (!profileFolder.isValid())
         return 1;

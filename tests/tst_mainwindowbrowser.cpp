@@ -1,5 +1,6 @@
 #include "browser/browsercomponent.h"
 #include "browser/browserprofile.h"
+#include "pageinput.h"
 #include "pageprobe.h"
 #include "shell/mainwindow.h"
 #include "shell/messageeditor.h"
@@ -7,17 +8,20 @@
 #include "shell/tabstrip.h"
 #include "support/localhttpserver.h"
 #include "support/mainwindowfixture.h"
+#include "support/scriptedhttpserver.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -53,6 +57,8 @@ private slots:
     void openedWatchedPostIsMeasuredAgain();
     void pasteButtonsAndMenuEntries_data();
     void pasteButtonsAndMenuEntries();
+    void exitAsksWhileDownloadRuns();
+    void keysWhilePageHasFocus();
 
 private:
     template <typename T> T *control(const char *name) const
@@ -305,9 +311,94 @@ void TestMainWindowBrowser::pasteButtonsAndMenuEntries()
                               QVariant(expected), Timeout);
 }
 
+// The save dialog is up while the file arrives, which its server sends only half of, and the
+// user chooses Exit meanwhile: No keeps the program, Yes ends it.
+void TestMainWindowBrowser::exitAsksWhileDownloadRuns()
+{
+    ScriptedHttpServer files;
+    QVERIFY(files.listen());
+    const QByteArray half(100000, 'x');
+    files.setScript(
+        "/file.zip",
+        {{ScriptedHttpServer::response({"Content-Type: application/octet-stream",
+                                        "Content-Disposition: attachment; filename=\"file.zip\"",
+                                        "Content-Length: 200000"},
+                                       half),
+          half},
+         true});
+    MainWindow *window = m_fixture->window.get();
+    QSignalSpy ended(window, &MainWindow::programEndRequested);
+    bool answered = false;
+    QTimer whileDialogIsUp;
+    connect(&whileDialogIsUp, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        whileDialogIsUp.stop();
+        m_fixture->prompts.queueAnswer(Prompts::Answer::No);
+        m_fixture->menuItem(QStringLiteral("fileMenuItem(3)"))->trigger();
+        const bool keptOnNo = window->isVisible() && ended.isEmpty();
+        m_fixture->prompts.queueAnswer(Prompts::Answer::Yes);
+        m_fixture->menuItem(QStringLiteral("fileMenuItem(3)"))->trigger();
+        answered = keptOnNo && !window->isVisible() && ended.count() == 1;
+        dialog->reject();
+    });
+    whileDialogIsUp.start(20);
+
+    control<BrowserComponent>("WebBrowser1")->Navigate(files.url("/file.zip"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!whileDialogIsUp.isActive(), Timeout);
+    QVERIFY(answered);
+    const QString question = QStringLiteral("A download is still running. Quit anyway?");
+    int asked = 0;
+    for (const RecordingPrompts::Call &call : m_fixture->prompts.calls())
+        asked += call.text == question && call.buttons == Prompts::Buttons::YesNo;
+    QCOMPARE(asked, 2);
+}
+
+// The program's keys work while the page has the focus, and the keys forum editors use take
+// none of the program's actions there.
+void TestMainWindowBrowser::keysWhilePageHasFocus()
+{
+    m_server.setResponse("/keys", LocalHttpServer::html("<textarea id=\"t\"></textarea>"));
+    QVERIFY(loadThrough([&] {
+        control<BrowserComponent>("WebBrowser1")
+            ->Navigate(m_server.url(QStringLiteral("/keys")).toString());
+    }));
+    QVERIFY(ClickInPage(view(), QPoint(10, 10), Timeout));
+    QWidget *page = view()->focusProxy();
+    QTRY_VERIFY_WITH_TIMEOUT(page->hasFocus(), Timeout);
+    QSignalSpy stopped(control<QPushButton>("Command6"), &QPushButton::clicked);
+
+    const QList<QPair<int, Qt::KeyboardModifiers>> editorKeys = {
+        {Qt::Key_Return, Qt::ControlModifier}, {Qt::Key_B, Qt::ControlModifier},
+        {Qt::Key_I, Qt::ControlModifier},      {Qt::Key_U, Qt::ControlModifier},
+        {Qt::Key_K, Qt::ControlModifier},      {Qt::Key_Escape, Qt::NoModifier}};
+    for (const auto &[key, modifiers] : editorKeys)
+        QTest::keyClick(page, Qt::Key(key), modifiers);
+    QCOMPARE(stopped.count(), 0);
+    QVERIFY(m_fixture->prompts.calls().isEmpty());
+    QVERIFY(page->hasFocus());
+
+    // New Message and Refresh from the page.
+    control<MessageEditor>("txtMessage")->setText(QStringLiteral("draft"));
+    QTest::keyClick(page, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(control<MessageEditor>("txtMessage")->text(), QString());
+    QVERIFY(loadThrough([&] { QTest::keyClick(page, Qt::Key_F5); }));
+
+    // Ctrl+L selects the address; there Escape stops the page.
+    QTest::keyClick(view()->focusProxy(), Qt::Key_L, Qt::ControlModifier);
+    auto *address = control<QLineEdit>("Text5");
+    QVERIFY(address->hasFocus());
+    QCOMPARE(address->selectedText(), address->text());
+    QTest::keyClick(address, Qt::Key_Escape);
+    QCOMPARE(stopped.count(), 1);
+}
+
 int main(int argc, char *argv[])
 {
     const TempAppFolder profileFolder;
+    RegisterProgramSchemes();
     QApplication app(argc, argv);
     if (!profileFolder.isValid())
         return 1;

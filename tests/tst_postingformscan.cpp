@@ -24,10 +24,11 @@ private slots:
     void preparesMarkup();
     void findsMessageFields_data();
     void findsMessageFields();
-    void buildsSearchKey_data();
-    void buildsSearchKey();
-    void findsKeyOnPage_data();
-    void findsKeyOnPage();
+    void buildsAutoWatchKey_data();
+    void buildsAutoWatchKey();
+    void findsKeyOnRenderedPage_data();
+    void findsKeyOnRenderedPage();
+    void keyBeforeAnyInsertMatchesEveryPage();
 };
 
 void TestPostingFormScan::preparesMarkup_data()
@@ -120,58 +121,95 @@ void TestPostingFormScan::findsMessageFields()
     QCOMPARE(FindMessageFields(SplitLines(PreparePostingMarkup(markup) + CrLf)), fields);
 }
 
-void TestPostingFormScan::buildsSearchKey_data()
+void TestPostingFormScan::buildsAutoWatchKey_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("words");
 
-    QTest::newRow("empty") << ""
-                           << "";
-    QTest::newRow("one line") << "Hello all"
-                              << "Hello all";
-    QTest::newRow("cut at CR LF") << "First line\r\nsecond\r\n\r\n"
-                                  << "First line";
-    QTest::newRow("cut at a lone LF before a later CR") << "ab\ncd\ref"
-                                                        << "ab";
-    QTest::newRow("word, space and a tag") << "see <a href='x'>x</a>"
-                                           << "see ";
-    QTest::newRow("leading tag kept up to the line break")
-        << "<a href='http://a.example'>http://a.example</a>\nmore"
-        << "<a href='http://a.example'>http://a.example</a>";
-    // Only the LF of a leading CR LF cuts.
-    QTest::newRow("line break as first character") << "\r\nHello\r\nthere"
-                                                   << "\r";
+    QTest::newRow("plain words, letter case folded")
+        << "Hello All, see you" << QStringList{"hello", "all", "see", "you"};
+    QTest::newRow("the longest run between addresses")
+        << "Hi http://a.example/x?y=1&z=2 is the page (https://b.example) me@c.example ok"
+        << QStringList{"is", "the", "page"};
+    QTest::newRow("leading line break and tags")
+        << "\r\n<b>Bold</b> words here [url=http://a.example]link text[/url]"
+        << QStringList{"words", "here"};
+    QTest::newRow("smileys and entities split runs")
+        << "Great :) news ;-) for all :D of us &amp; you :lol: there"
+        << QStringList{"great", "news", "for", "all"};
+    QTest::newRow("numbered list markers left out")
+        << "1. first item\n2) second item" << QStringList{"first", "item"};
+    QTest::newRow("at most twelve words")
+        << "one two three four five six seven eight nine ten eleven twelve thirteen"
+        << QStringList{"one",   "two",   "three", "four", "five",   "six",
+                       "seven", "eight", "nine",  "ten",  "eleven", "twelve"};
+    QTest::newRow("only line breaks and spaces") << "\r\n \r\n  " << QStringList{};
+    QTest::newRow("only an address") << "https://forum.example/t/1?p=2#p2" << QStringList{};
+    QTest::newRow("only a www address and an e-mail address")
+        << "www.example.org/faq me@example.org" << QStringList{};
 }
 
-void TestPostingFormScan::buildsSearchKey()
+void TestPostingFormScan::buildsAutoWatchKey()
 {
-    QFETCH(QString, text);
-    QFETCH(QString, key);
-    QCOMPARE(AutoWatchSearchKey(text), key);
+    QFETCH(QString, message);
+    QFETCH(QStringList, words);
+    const AutoWatchKey key = AutoWatchKey::fromMessage(message);
+    QCOMPARE(key.words(), words);
+    QVERIFY(!key.matchesEveryPage());
 }
 
-void TestPostingFormScan::findsKeyOnPage_data()
+// Pages as the browser renders a thread's text: the forum has turned addresses into link texts,
+// shortened in the middle, smileys into pictures, escaped markup and collapsed line breaks.
+void TestPostingFormScan::findsKeyOnRenderedPage_data()
 {
+    QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("page");
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<bool>("found");
+    QTest::addColumn<bool>("shown");
 
-    QTest::newRow("same case") << "<body><p>Hello all</p></body>"
-                               << "Hello all" << true;
-    QTest::newRow("other case") << "<body><p>HELLO ALL</p></body>"
-                                << "hello All" << true;
-    QTest::newRow("absent") << "<body><p>Goodbye</p></body>"
-                            << "Hello" << false;
-    QTest::newRow("empty key on an empty page") << ""
-                                                << "" << true;
+    const QString thread = QStringLiteral("Forum index\nRe: Welcome\nPosted by alice\n");
+    QTest::newRow("links first, shortened link text on the page")
+        << "https://forum.example/viewtopic.php?f=2&t=14 is where the answer stands"
+        << thread + "https://forum.example/viewtop ... f=2&t=14 is where the\nanswer stands\nQuote"
+        << true;
+    QTest::newRow("smiley replaced by a picture")
+        << "Thanks for the help :) it works now" << thread + "Thanks for the help  it works now"
+        << true;
+    QTest::newRow("ampersand and less-than shown escaped")
+        << "Tom & Jerry <3 cheese & crackers" << thread + "Tom & Jerry <3 cheese & crackers"
+        << true;
+    QTest::newRow("leading line break, line breaks collapsed")
+        << "\r\nFirst line\r\nsecond line\r\n\r\n"
+        << thread + "first line second line" << true;
+    QTest::newRow("letter case and punctuation differ")
+        << "Hello, everyone!" << thread + "HELLO everyone." << true;
+    QTest::newRow("ubb markup the user typed rendered as formatting")
+        << "This is [b]really[/b] important to know" << thread + "This is really important to know"
+        << true;
+    QTest::newRow("another thread's page")
+        << "Thanks for the help :) it works now" << thread + "Nobody has answered yet" << false;
+    QTest::newRow("words only as parts of longer words")
+        << "the cat" << thread + "theocratic catalogue" << false;
+    QTest::newRow("only an address never matches")
+        << "https://forum.example/t/1" << thread + "https://forum.example/t/1" << false;
+    QTest::newRow("a leading line break never matches every page") << "\r\n" << thread << false;
+    QTest::newRow("empty page") << "Hello"
+                                << "" << false;
 }
 
-void TestPostingFormScan::findsKeyOnPage()
+void TestPostingFormScan::findsKeyOnRenderedPage()
 {
+    QFETCH(QString, message);
     QFETCH(QString, page);
-    QFETCH(QString, key);
-    QFETCH(bool, found);
-    QCOMPARE(PageShowsKey(page, key), found);
+    QFETCH(bool, shown);
+    QCOMPARE(AutoWatchKey::fromMessage(message).isShownIn(page), shown);
+}
+
+void TestPostingFormScan::keyBeforeAnyInsertMatchesEveryPage()
+{
+    const AutoWatchKey key;
+    QVERIFY(key.matchesEveryPage());
+    QVERIFY(key.isShownIn(QString()));
+    QVERIFY(key.isShownIn(QStringLiteral("any page")));
 }
 
 QTEST_GUILESS_MAIN(TestPostingFormScan)

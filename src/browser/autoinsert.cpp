@@ -6,7 +6,8 @@
 #include "common/textfile.h"
 
 AutoInsert::AutoInsert(BrowserComponent *browser, MainBrowserPane *pane, const AppFolder &folder,
-                       Prompts *prompts, std::function<QString()> outgoingMessage, QObject *parent)
+                       Prompts *prompts, std::function<OutgoingMessageText()> outgoingMessage,
+                       QObject *parent)
     : QObject(parent), m_browser(browser), m_pane(pane), m_folder(folder), m_prompts(prompts),
       m_outgoingMessage(std::move(outgoingMessage))
 {}
@@ -16,7 +17,7 @@ void AutoInsert::run()
     if (m_running)
         return;
     m_running = true;
-    const QString message = m_outgoingMessage();
+    const OutgoingMessageText message = m_outgoingMessage();
     m_browser->readBodyMarkup(this, BrowserComponent::BodyParts::Outer,
                               [this, message](const BrowserComponent::BodyMarkup &markup) {
                                   FindPostingForm(markup, message);
@@ -25,7 +26,8 @@ void AutoInsert::run()
 
 // The markup, split at form, input and text-area tags, is kept in htmltemp.txt; every text
 // area of every form is a candidate, and the page takes the first one the user can see.
-void AutoInsert::FindPostingForm(const BrowserComponent::BodyMarkup &markup, const QString &message)
+void AutoInsert::FindPostingForm(const BrowserComponent::BodyMarkup &markup,
+                                 const OutgoingMessageText &message)
 {
     if (!markup.read || !markup.hasBody) {
         reportFailure();
@@ -44,17 +46,19 @@ void AutoInsert::FindPostingForm(const BrowserComponent::BodyMarkup &markup, con
         reportFailure();
         return;
     }
-    m_browser->setMessageFieldValue(this, markup.document, candidates, message,
+    m_browser->setMessageFieldValue(this, markup.document, candidates, message.converted.text,
+                                    message.converted.kind,
                                     [this, message](BrowserComponent::FieldWrite result) {
                                         handleFieldWrite(result, message);
                                     });
 }
 
-void AutoInsert::handleFieldWrite(BrowserComponent::FieldWrite result, const QString &message)
+void AutoInsert::handleFieldWrite(BrowserComponent::FieldWrite result,
+                                  const OutgoingMessageText &message)
 {
     // Where a message field was found the thread is watched for the text, written or not.
     if (result != BrowserComponent::FieldWrite::NoVisibleTextArea)
-        m_pane->recordInsertedText(message);
+        m_pane->recordInsertedText(message.converted.text, message.written);
     if (result != BrowserComponent::FieldWrite::Written) {
         reportFailure();
         return;

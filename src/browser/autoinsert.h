@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/browsercomponent.h"
+#include "browser/pagetext.h"
 #include "common/appfolder.h"
 
 #include <QObject>
@@ -20,9 +21,10 @@ class AutoInsert final : public QObject
     Q_OBJECT
 
 public:
-    // outgoingMessage gives the converted message as it leaves the program.
+    // outgoingMessage gives the message as written and as it leaves the program.
     AutoInsert(BrowserComponent *browser, MainBrowserPane *pane, const AppFolder &folder,
-               Prompts *prompts, std::function<QString()> outgoingMessage, QObject *parent);
+               Prompts *prompts, std::function<OutgoingMessageText()> outgoingMessage,
+               QObject *parent);
 
     // Starts an insert; ignored while one is under way.
     void run();
@@ -33,14 +35,15 @@ Q_SIGNALS:
     void finished(bool inserted);
 
 private:
-    void FindPostingForm(const BrowserComponent::BodyMarkup &markup, const QString &message);
-    void handleFieldWrite(BrowserComponent::FieldWrite result, const QString &message);
+    void FindPostingForm(const BrowserComponent::BodyMarkup &markup,
+                         const OutgoingMessageText &message);
+    void handleFieldWrite(BrowserComponent::FieldWrite result, const OutgoingMessageText &message);
     void reportFailure();
 
     BrowserComponent *m_browser;
     MainBrowserPane *m_pane;
     AppFolder m_folder;
     Prompts *m_prompts;
-    std::function<QString()> m_outgoingMessage;
+    std::function<OutgoingMessageText()> m_outgoingMessage;
     bool m_running = false;
 };

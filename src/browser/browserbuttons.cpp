@@ -2,7 +2,10 @@
 
 #include "shell/twips.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 
 namespace {
@@ -54,4 +57,28 @@ BrowserButtons MakeBrowserButtons(QWidget *parent, const BrowserButtonPlaces &pl
         fitCaption(entry.button);
     }
     return made;
+}
+
+void AddBrowserKeys(const BrowserButtons &buttons, QLineEdit *address, QWidget *pageView)
+{
+    QWidget *pane = address->parentWidget();
+    const auto key = [pane](const QKeySequence &sequence, auto action) {
+        auto *shortcut = new QShortcut(sequence, pane);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, pane, action);
+        return shortcut;
+    };
+    key(QKeySequence::Back, [back = buttons.Command4] { back->click(); });
+    key(QKeySequence::Forward, [forward = buttons.Command5] { forward->click(); });
+    key(QKeySequence::Refresh, [refresh = buttons.Command7] { refresh->click(); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_L), [address] {
+        address->setFocus(Qt::ShortcutFocusReason);
+        address->selectAll();
+    });
+    QShortcut *stop =
+        key(QKeySequence(Qt::Key_Escape), [stop = buttons.Command6] { stop->click(); });
+    QObject::connect(
+        qApp, &QApplication::focusChanged, stop, [stop, pageView](QWidget *, QWidget *now) {
+            stop->setEnabled(!now || (now != pageView && !pageView->isAncestorOf(now)));
+        });
 }

@@ -2,6 +2,7 @@
 
 #include "shell/designedgeometry.h"
 
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -26,3 +27,8 @@ struct BrowserButtonPlaces
 // beside its picture is drawn a little narrower instead of being cut: the designed widths were
 // made for a narrower font than most systems have.
 BrowserButtons MakeBrowserButtons(QWidget *parent, const BrowserButtonPlaces &places);
+
+// The pane's keys, anywhere in its window and also while the page has the focus: Alt+Left
+// Back, Alt+Right Forward, F5 Refresh, Ctrl+L selects the address box. Escape stops the load
+// only while the focus is outside the page, so that the page's own editors keep Escape.
+void AddBrowserKeys(const BrowserButtons &buttons, QLineEdit *address, QWidget *pageView);

@@ -3,8 +3,10 @@
 #include "pagepermissions.h"
 #include "popupwindow.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
 #include <QUuid>
 #include <QVariant>
 #include <QWebEngineHistory>
@@ -23,144 +25,47 @@ namespace {
 
 // The document is named on its first read; a new document has no name until it is read.
 const QString ReadBodyScript = QStringLiteral(R"(
-function (newDocumentName, withInner) {
+function (newDocumentName, parts) {
     let read = globalThis.kelvadinDocument;
     if (!read || read.document !== document)
         read = globalThis.kelvadinDocument = {document: document, name: newDocumentName};
     const body = Object.getOwnPropertyDescriptor(Document.prototype, 'body').get.call(document);
     if (!body)
-        return [read.name, location.href, false, '', ''];
-    return [read.name, location.href, true, body.outerHTML, withInner ? body.innerHTML : ''];
+        return [read.name, location.href, false, '', '', ''];
+    if (parts === 'text') {
+        const innerText = Object.getOwnPropertyDescriptor(HTMLElement.prototype, 'innerText').get;
+        return [read.name, location.href, true, '', '', innerText.call(body)];
+    }
+    return [read.name, location.href, true, body.outerHTML,
+            parts === 'outerAndInner' ? body.innerHTML : '', ''];
 })");
 
-// Counts forms and fields as the markup scan does: the forms inside the body, and a form's
-// own input and text-area elements (not those of a form nested in it), in document order.
-const QString SetMessageFieldScript = QStringLiteral(R"(
-function (documentName, candidates, text) {
-    const read = globalThis.kelvadinDocument;
-    if (!read || read.document !== document || read.name !== documentName)
-        return 'failed';
-    const body = Object.getOwnPropertyDescriptor(Document.prototype, 'body').get.call(document);
-    if (!body)
-        return 'failed';
-    const all = (root, selector) =>
-        Array.from(Element.prototype.querySelectorAll.call(root, selector));
-    const forms = all(body, 'form');
-    const usable = field => {
-        if (field.readOnly || field.matches(':disabled'))
-            return false;
-        const style = getComputedStyle(field);
-        if (style.visibility !== 'visible' || Number(style.opacity) === 0)
-            return false;
-        const box = field.getBoundingClientRect();
-        return box.width >= 4 && box.height >= 4 && box.right + scrollX > 0
-            && box.bottom + scrollY > 0;
-    };
-    for (const [formIndex, fieldIndex] of candidates) {
-        const form = forms[formIndex];
-        if (!form)
-            return 'failed';
-        const fields = all(form, 'input, textarea').filter(field => field.closest('form') === form);
-        const field = fields[fieldIndex];
-        if (!field || field.tagName !== 'TEXTAREA')
-            return 'failed';
-        if (!usable(field))
-            continue;
-        field.value = text;
-        field.dispatchEvent(new InputEvent('input',
-            {bubbles: true, inputType: 'insertReplacementText'}));
-        field.dispatchEvent(new Event('change', {bubbles: true}));
-        return 'written';
-    }
-    return 'hidden';
-})");
+// The steps that write into the page's fields; see the script's own comments.
+const QString &PageFieldsScript()
+{
+    static const QString script = [] {
+        QFile file(QStringLiteral(":/browser/pagefields.js"));
+        file.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(file.readAll());
+    }();
+    return script;
+}
 
-// Works like typing the text: it replaces the selection, leaves the caret after the text and
-// tells the page's own scripts through an input event. The focus is followed into open shadow
-// roots and into frames of the same site; a frame of another site gives no document.
-const QString PasteScript = QStringLiteral(R"(
-function (text) {
-    const activeElement =
-        Object.getOwnPropertyDescriptor(Document.prototype, 'activeElement').get;
-    let doc = document;
-    let root = document;
-    let element = activeElement.call(doc);
-    for (;;) {
-        if (element && element.shadowRoot && element.shadowRoot.activeElement) {
-            root = element.shadowRoot;
-            element = root.activeElement;
-        } else if (element && (element.tagName === 'IFRAME' || element.tagName === 'FRAME')
-                   && element.contentDocument) {
-            doc = root = element.contentDocument;
-            element = activeElement.call(doc);
-        } else {
-            break;
-        }
-    }
-    if (!element)
-        return false;
-    const notify = () => element.dispatchEvent(new InputEvent('input',
-        {bubbles: true, composed: true, inputType: 'insertFromPaste'}));
-    const textTypes = ['text', 'search', 'url', 'tel', 'password', 'email', 'number'];
-    if (element.tagName === 'TEXTAREA' || element.tagName === 'INPUT') {
-        if (element.tagName === 'INPUT' && !textTypes.includes(element.type))
-            return false;
-        if (element.readOnly || element.disabled)
-            return false;
-        // Counted as the field will hold it: a text area keeps line feeds, a line drops them.
-        let insert = element.tagName === 'TEXTAREA' ? text.replace(/\r\n?/g, '\n')
-                                                    : text.replace(/[\r\n]/g, '');
-        const caretKnown = element.selectionStart !== null;
-        const start = caretKnown ? element.selectionStart : element.value.length;
-        const end = caretKnown ? element.selectionEnd : element.value.length;
-        if (element.maxLength >= 0) {
-            const room = Math.max(0, element.maxLength - (element.value.length - (end - start)));
-            if (insert.length > room) {
-                insert = insert.slice(0, room);
-                if (/[\uD800-\uDBFF]$/.test(insert))
-                    insert = insert.slice(0, -1);
-            }
-        }
-        if (caretKnown)
-            element.setRangeText(insert, start, end, 'end');
-        else
-            element.value += insert;
-        notify();
-        return true;
-    }
-    if (!element.isContentEditable)
-        return false;
-    const selection = root === doc ? Document.prototype.getSelection.call(doc)
-                                   : root.getSelection();
-    let range = null;
-    if (selection.rangeCount > 0) {
-        const current = selection.getRangeAt(0);
-        if (element.contains(current.commonAncestorContainer))
-            range = current.cloneRange();
-    }
-    if (!range) {
-        range = Document.prototype.createRange.call(doc);
-        range.selectNodeContents(element);
-        range.collapse(false);
-    }
-    // Inserting through the selection's own range updates the selection with every node,
-    // which makes a long text take time growing with the square of its lines.
-    selection.removeAllRanges();
-    const fragment = Document.prototype.createDocumentFragment.call(doc);
-    text.split(/\r\n|\r|\n/).forEach((line, index) => {
-        if (index > 0)
-            fragment.appendChild(Document.prototype.createElement.call(doc, 'br'));
-        fragment.appendChild(Document.prototype.createTextNode.call(doc, line));
-    });
-    const last = fragment.lastChild;
-    range.deleteContents();
-    range.insertNode(fragment);
-    range.setStartAfter(last);
-    range.collapse(true);
-    selection.addRange(range);
-    notify();
-    return true;
-})");
+QString kindName(BrowserComponent::TextKind kind)
+{
+    return kind == BrowserComponent::TextKind::Html ? QStringLiteral("html")
+                                                    : QStringLiteral("plain");
+}
+
+// How long the text may take to show in an editor's content: 40 checks, 50 ms apart.
+constexpr int SurfaceChecks = 40;
+constexpr std::chrono::milliseconds SurfaceCheckInterval(50);
+
+// Names one edit of a field, so that a later step never works on another edit's state.
+QString newEditName()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 // A browser's address bar drops tabs and line breaks typed or pasted into an address.
 QUrl addressOf(const QString &text)
@@ -272,17 +177,20 @@ void BrowserComponent::readBodyMarkup(QObject *context, BodyParts parts,
                                       std::function<void(const BodyMarkup &)> done)
 {
     const QString newDocumentName = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    runScript(context, ReadBodyScript, {newDocumentName, parts == BodyParts::OuterAndInner},
+    const QString partNames[] = {QStringLiteral("outer"), QStringLiteral("outerAndInner"),
+                                 QStringLiteral("text")};
+    runScript(context, ReadBodyScript, {newDocumentName, partNames[static_cast<int>(parts)]},
               [done = std::move(done)](const QVariant &result) {
                   const QVariantList values = result.toList();
                   BodyMarkup markup;
-                  if (values.size() == 5) {
+                  if (values.size() == 6) {
                       markup.read = true;
                       markup.document = values[0].toString();
                       markup.address = QUrl(values[1].toString()).toString(QUrl::FullyEncoded);
                       markup.hasBody = values[2].toBool();
                       markup.outerHtml = values[3].toString();
                       markup.innerHtml = values[4].toString();
+                      markup.text = values[5].toString();
                   }
                   done(markup);
               });
@@ -290,29 +198,89 @@ void BrowserComponent::readBodyMarkup(QObject *context, BodyParts parts,
 
 void BrowserComponent::setMessageFieldValue(QObject *context, const QString &document,
                                             const QList<FormFieldPosition> &candidates,
-                                            const QString &text,
+                                            const QString &text, TextKind kind,
                                             std::function<void(FieldWrite)> done)
 {
     QJsonArray positions;
     for (const FormFieldPosition &candidate : candidates)
         positions.append(QJsonArray{candidate.form, candidate.field});
-    runScript(context, SetMessageFieldScript, {document, positions, text},
-              [done = std::move(done)](const QVariant &result) {
-                  const QString outcome = result.toString();
-                  if (outcome == QLatin1String("written"))
-                      done(FieldWrite::Written);
-                  else if (outcome == QLatin1String("hidden"))
-                      done(FieldWrite::NoVisibleTextArea);
-                  else
-                      done(FieldWrite::Failed);
-              });
+    const QString edit = newEditName();
+    runPageFieldsStep(context, QStringLiteral("writeMessageField"),
+                      {edit, document, positions, text, kindName(kind)},
+                      [this, context = QPointer<QObject>(context), edit,
+                       done = std::move(done)](const QVariant &result) {
+                          const QString outcome = result.toString();
+                          if (outcome == QLatin1String("surface")) {
+                              insertSurfaceText(context, edit, [done](bool arrived) {
+                                  done(arrived ? FieldWrite::Written : FieldWrite::Failed);
+                              });
+                          } else if (outcome == QLatin1String("written")) {
+                              done(FieldWrite::Written);
+                          } else if (outcome == QLatin1String("hidden")) {
+                              done(FieldWrite::NoVisibleTextArea);
+                          } else {
+                              done(FieldWrite::Failed);
+                          }
+                      });
 }
 
-void BrowserComponent::pasteIntoFocusedField(QObject *context, const QString &text,
+void BrowserComponent::pasteIntoFocusedField(QObject *context, const QString &text, TextKind kind,
                                              std::function<void(bool)> done)
 {
-    runScript(context, PasteScript, {text},
-              [done = std::move(done)](const QVariant &result) { done(result.toBool()); });
+    const QString edit = newEditName();
+    runPageFieldsStep(context, QStringLiteral("pasteIntoFocusedField"),
+                      {edit, text, kindName(kind)},
+                      [this, context = QPointer<QObject>(context), edit,
+                       done = std::move(done)](const QVariant &result) {
+                          const QString outcome = result.toString();
+                          if (outcome == QLatin1String("inserted"))
+                              checkSurfaceText(context, edit, done, SurfaceChecks);
+                          else
+                              done(outcome == QLatin1String("pasted"));
+                      });
+}
+
+// Called after the step that selected the surface has ended, so the editor has taken the
+// selection from the selectionchange event before the text comes.
+void BrowserComponent::insertSurfaceText(QObject *context, const QString &edit,
+                                         std::function<void(bool)> done)
+{
+    runPageFieldsStep(context, QStringLiteral("insertSurfaceText"), {edit},
+                      [this, context = QPointer<QObject>(context), edit,
+                       done = std::move(done)](const QVariant &result) {
+                          if (result.toBool())
+                              checkSurfaceText(context, edit, done, SurfaceChecks);
+                          else
+                              done(false);
+                      });
+}
+
+// Called after the insert has ended. Some editors add pasted text only in a later task of
+// their own, so the check is repeated for a while before the text counts as lost.
+void BrowserComponent::checkSurfaceText(QObject *context, const QString &edit,
+                                        std::function<void(bool)> done, int checksLeft)
+{
+    runPageFieldsStep(context, QStringLiteral("checkSurfaceText"), {edit, checksLeft == 1},
+                      [this, context = QPointer<QObject>(context), edit, done = std::move(done),
+                       checksLeft](const QVariant &result) {
+                          if (result.toString() != QLatin1String("waiting")) {
+                              done(result.toString() == QLatin1String("arrived"));
+                              return;
+                          }
+                          QTimer::singleShot(SurfaceCheckInterval, this, [=, this] {
+                              checkSurfaceText(context, edit, done, checksLeft - 1);
+                          });
+                      });
+}
+
+void BrowserComponent::runPageFieldsStep(QObject *context, const QString &step,
+                                         const QJsonArray &arguments,
+                                         std::function<void(const QVariant &)> done)
+{
+    QJsonArray stepAndArguments{step};
+    for (const QJsonValue &argument : arguments)
+        stepAndArguments.append(argument);
+    runScript(context, PageFieldsScript(), stepAndArguments, std::move(done));
 }
 
 // The arguments reach the page as a JSON literal, so no text can break out of the script.

@@ -43,12 +43,20 @@ public:
         QString outerHtml;
         // Read only when asked for.
         QString innerHtml;
+        // The text the body shows, as the user would select and copy it; read only when
+        // asked for, instead of the markup.
+        QString text;
     };
-    enum class BodyParts { Outer, OuterAndInner };
+    enum class BodyParts { Outer, OuterAndInner, Text };
     Q_ENUM(BodyParts)
 
     enum class FieldWrite { Written, NoVisibleTextArea, Failed };
     Q_ENUM(FieldWrite)
+
+    // How a rich editor takes text: as plain text, or as markup that it shows formatted, its
+    // links as its own links. Text fields take either as it is.
+    enum class TextKind { Plain, Html };
+    Q_ENUM(TextKind)
 
     BrowserComponent(QWebEngineProfile *profile, QWidget *parent);
     ~BrowserComponent() override;
@@ -74,16 +82,22 @@ public:
 
     // Writes the text into the first of the candidate fields that is a text area the user can
     // see and edit, passing over hidden, read-only and disabled ones, and tells the page's
-    // scripts through input and change events as if the user had typed. Failed, with nothing
-    // written, when the shown document is not the one read or a candidate is not a text area.
+    // scripts through input and change events as if the user had typed. When a rich editor hid
+    // the text area and keeps it in step, the text replaces the content of the editor's
+    // editing surface nearest to it instead, through the editor's own paste handling, so that
+    // what the form submits is the text. Written once the text is seen in the field or the
+    // surface. NoVisibleTextArea, with nothing touched, when no candidate is usable. Failed
+    // when the shown document is not the one read, a candidate is not a text area, or the text
+    // did not arrive.
     void setMessageFieldValue(QObject *context, const QString &document,
                               const QList<FormFieldPosition> &candidates, const QString &text,
-                              std::function<void(FieldWrite)> done);
+                              TextKind kind, std::function<void(FieldWrite)> done);
 
     // Inserts the text at the caret of the page's focused field, replacing its selection,
     // without touching the system clipboard; also in same-origin frames and open shadow roots.
-    // done(false) when no editable field has the focus.
-    void pasteIntoFocusedField(QObject *context, const QString &text,
+    // A rich editor's editing surface gets it through the editor's own paste handling.
+    // done(false) when no editable field has the focus or the text did not arrive.
+    void pasteIntoFocusedField(QObject *context, const QString &text, TextKind kind,
                                std::function<void(bool)> done);
 
 Q_SIGNALS:
@@ -108,6 +122,11 @@ private:
 
     void runScript(QObject *context, const QString &function, const QJsonArray &arguments,
                    std::function<void(const QVariant &)> done);
+    void runPageFieldsStep(QObject *context, const QString &step, const QJsonArray &arguments,
+                           std::function<void(const QVariant &)> done);
+    void insertSurfaceText(QObject *context, const QString &edit, std::function<void(bool)> done);
+    void checkSurfaceText(QObject *context, const QString &edit, std::function<void(bool)> done,
+                          int checksLeft);
     void answer(quint64 call, const QVariant &result);
     void failPendingCalls();
     void handleNewWindowRequested(QWebEngineNewWindowRequest &request);

@@ -49,6 +49,14 @@ QString moveFile(const QString &from, const QString &to)
     return QString();
 }
 
+// The user's Downloads folder, or the home folder where there is none: a dialog told to start
+// in a missing folder starts in the working folder, which the user never chose.
+QDir downloadFolder()
+{
+    const QDir downloads(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    return downloads.exists() ? downloads : QDir::home();
+}
+
 } // namespace
 
 DownloadSaver::DownloadSaver(QWebEngineProfile *profile, SaveFileDialog *dialog, Prompts *prompts,
@@ -74,8 +82,12 @@ void DownloadSaver::handleDownloadRequested(QWebEngineDownloadRequest *download)
     }
     download->setDownloadDirectory(m_partialFolder.path());
     download->setDownloadFileName(QString::number(++m_lastPartial));
-    connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this,
-            [this, download] { handleFinished(download); });
+    m_running.insert(download);
+    connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, download] {
+        m_running.remove(download);
+        handleFinished(download);
+    });
+    connect(download, &QObject::destroyed, this, [this, download] { m_running.remove(download); });
     download->accept();
     QMetaObject::invokeMethod(
         this,
@@ -87,9 +99,8 @@ void DownloadSaver::askWhere(QPointer<QWebEngineDownloadRequest> download)
 {
     if (!download)
         return;
-    const QDir downloads(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     const QString path =
-        m_dialog->chooseSavePath(downloads.filePath(download->suggestedFileName()));
+        m_dialog->chooseSavePath(downloadFolder().filePath(download->suggestedFileName()));
     if (!download)
         return;
     // An empty target drops the file once the download has ended, whichever way it ends.

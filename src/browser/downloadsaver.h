@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -23,6 +24,9 @@ public:
     DownloadSaver(QWebEngineProfile *profile, SaveFileDialog *dialog, Prompts *prompts,
                   QObject *parent);
 
+    // Whether a file is still being received; ending the program now would lose it.
+    bool isDownloading() const { return !m_running.isEmpty(); }
+
 Q_SIGNALS:
     // The file is in its place.
     void saved(const QString &path);
@@ -41,4 +45,5 @@ private:
     // The chosen path of each download whose place the user has chosen; empty when the user
     // cancelled.
     QHash<QWebEngineDownloadRequest *, QString> m_targets;
+    QSet<QWebEngineDownloadRequest *> m_running;
 };

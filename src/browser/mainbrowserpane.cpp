@@ -1,7 +1,6 @@
 #include "mainbrowserpane.h"
 
 #include "browser/autowatchkey.h"
-#include "common/textfile.h"
 
 namespace {
 // Values of the auto-watch countdown.
@@ -57,9 +56,10 @@ void MainBrowserPane::setPopupsBlocked(bool blocked)
     m_popupsBlocked = blocked;
 }
 
-void MainBrowserPane::recordInsertedText(const QString &text)
+void MainBrowserPane::recordInsertedText(const QString &convertedText, const QString &writtenText)
 {
-    m_lastInsertedText = text;
+    m_lastInsertedText = convertedText;
+    m_autoWatchKey = AutoWatchKey::fromMessage(writtenText);
     armForWatchedPost();
 }
 
@@ -74,7 +74,8 @@ void MainBrowserPane::PasteIntoFocusedField(int index)
     if (index < 0 || index >= static_cast<int>(m_pasteTexts.size()))
         return;
     // Without a focused field nothing happens, as when typing with nothing focused.
-    m_browser->pasteIntoFocusedField(this, m_pasteTexts[index](), [](bool) {});
+    const PageText text = m_pasteTexts[index]();
+    m_browser->pasteIntoFocusedField(this, text.text, text.kind, [](bool) {});
 }
 
 void MainBrowserPane::handleDownloadComplete()
@@ -92,16 +93,15 @@ void MainBrowserPane::startAutoWatchCheck()
 {
     m_checkInFlight = true;
     const quint32 arming = m_arming;
-    const QString key = AutoWatchSearchKey(m_lastInsertedText);
-    m_browser->readBodyMarkup(
-        this, BrowserComponent::BodyParts::OuterAndInner,
-        [this, arming, key](const BrowserComponent::BodyMarkup &markup) {
-            m_checkInFlight = false;
-            if (!markup.read || !markup.hasBody ||
-                !PageShowsKey(markup.outerHtml + CrLf + markup.innerHtml, key))
-                return;
-            if (arming == m_arming)
-                m_autoWatchCountdown = SpentCountdown;
-            Q_EMIT watchRequested(markup.address);
-        });
+    const AutoWatchKey key = m_autoWatchKey;
+    m_browser->readBodyMarkup(this, BrowserComponent::BodyParts::Text,
+                              [this, arming, key](const BrowserComponent::BodyMarkup &markup) {
+                                  m_checkInFlight = false;
+                                  if (!markup.read || !markup.hasBody ||
+                                      !key.isShownIn(markup.text))
+                                      return;
+                                  if (arming == m_arming)
+                                      m_autoWatchCountdown = SpentCountdown;
+                                  Q_EMIT watchRequested(markup.address);
+                              });
 }

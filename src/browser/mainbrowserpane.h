@@ -1,6 +1,8 @@
 #pragma once
 
+#include "browser/autowatchkey.h"
 #include "browser/browsercomponent.h"
+#include "browser/pagetext.h"
 
 #include <QObject>
 #include <QString>
@@ -18,7 +20,7 @@ class MainBrowserPane final : public QObject
 public:
     // The texts the paste buttons put into the page, by button index: the subject, the user
     // name, the password and the converted message.
-    using PasteTexts = std::array<std::function<QString()>, 4>;
+    using PasteTexts = std::array<std::function<PageText()>, 4>;
 
     MainBrowserPane(BrowserComponent *browser, PasteTexts pasteTexts, QObject *parent);
 
@@ -35,8 +37,9 @@ public:
     // The check runs on a completed load while the countdown is 1 to 4.
     qint16 AutoWatchCountdown() const { return m_autoWatchCountdown; }
     QString LastInsertedText() const { return m_lastInsertedText; }
-    // The text was put into the page: look for it on the next four completed loads.
-    void recordInsertedText(const QString &text);
+    // The message was put into the page, converted as given: look for it, as the user wrote
+    // it, on the next four completed loads.
+    void recordInsertedText(const QString &convertedText, const QString &writtenText);
     // A watched post is about to be opened: look for the last inserted text on it.
     void armForWatchedPost();
 
@@ -62,6 +65,7 @@ private:
     bool m_popupsBlocked = true;
     qint16 m_autoWatchCountdown = 0;
     QString m_lastInsertedText;
+    AutoWatchKey m_autoWatchKey;
     // The page is read asynchronously; one check at a time.
     bool m_checkInFlight = false;
     // Counts armings, so that a late hit of an earlier one does not end a later one.

@@ -72,6 +72,7 @@ void WebsiteWindow::buildControls(QWebEngineProfile *profile)
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->widget()->setObjectName(QStringLiteral("WebBrowser1View"));
     twips.place(WebBrowser1->widget(), DesignedWebBrowser1);
+    AddBrowserKeys(buttons, Text1, WebBrowser1->widget());
 
     StatusBar1 = new StatusPanels(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

@@ -11,6 +11,7 @@
 #include "browser/autoinsert.h"
 #include "browser/browserbuttons.h"
 #include "browser/browsercomponent.h"
+#include "browser/browsercookiemirror.h"
 #include "browser/downloadsaver.h"
 #include "browser/mainbrowserpane.h"
 #include "browser/savefiledialog.h"
@@ -104,10 +105,13 @@ QLabel *label(const QString &name, const QString &caption, QWidget *parent)
     return result;
 }
 
+// The key works anywhere in the window, also while the page has the focus, and the menu shows
+// it beside the caption.
 QAction *menuItem(QMenu *menu, QList<QAction *> &items, const QString &arrayName,
-                  const QString &caption)
+                  const QString &caption, const QKeySequence &key = QKeySequence())
 {
     QAction *action = menu->addAction(caption);
+    action->setShortcut(key);
     action->setObjectName(QStringLiteral("%1(%2)").arg(arrayName).arg(items.size()));
     items.append(action);
     return action;
@@ -119,6 +123,10 @@ MainWindow::MainWindow(const MainWindowContext &context)
       m_forums(new ForumList(context.folder, *context.prompts, context.brand.ProductName, this)),
       m_watcher(new ReplyWatcher(context.folder, context.prompts, FetchSettings(), this))
 {
+    // Watched threads are fetched with the browser's log-ins. The mirror reads the cookies kept
+    // from earlier sessions before any page starts the engine's use of them.
+    auto *browserCookies = new BrowserCookieMirror(context.profile, this);
+    m_watcher->setCookieSource(browserCookies, browserCookies->userAgent());
     setObjectName(QStringLiteral("Form1"));
     applyFont();
     buildControls();
@@ -365,6 +373,7 @@ void MainWindow::buildBrowserFrame()
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->widget()->setObjectName(QStringLiteral("WebBrowser1View"));
     twips.place(WebBrowser1->widget(), Designed::WebBrowser1);
+    AddBrowserKeys(buttons, Text5, WebBrowser1->widget());
 }
 
 void MainWindow::buildMenus()
@@ -372,13 +381,16 @@ void MainWindow::buildMenus()
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     connect(menuItem(file, fileMenuItem, QStringLiteral("fileMenuItem"),
-                     QStringLiteral("&New Message")),
+                     QStringLiteral("&New Message"), QKeySequence::New),
             &QAction::triggered, this, &MainWindow::newMessage);
-    menuItem(file, fileMenuItem, QStringLiteral("fileMenuItem"), QStringLiteral("&Save Message"));
-    menuItem(file, fileMenuItem, QStringLiteral("fileMenuItem"), QStringLiteral("&Load Message"));
+    menuItem(file, fileMenuItem, QStringLiteral("fileMenuItem"), QStringLiteral("&Save Message"),
+             QKeySequence::Save);
+    menuItem(file, fileMenuItem, QStringLiteral("fileMenuItem"), QStringLiteral("&Load Message"),
+             QKeySequence::Open);
     // Exit ends the program through the same steps as closing the window, so nothing is lost,
     // and ends it even while the separate browser window is open.
-    connect(menuItem(file, fileMenuItem, QStringLiteral("fileMenuItem"), QStringLiteral("E&xit")),
+    connect(menuItem(file, fileMenuItem, QStringLiteral("fileMenuItem"), QStringLiteral("E&xit"),
+                     QKeySequence::Quit),
             &QAction::triggered, this, [this] {
                 m_exitRequested = true;
                 close();
@@ -391,8 +403,16 @@ void MainWindow::buildMenus()
         QStringLiteral("&Check Replies"), QStringLiteral("&Options"),
         QStringLiteral("Paste Message"),  QStringLiteral("Paste Subject"),
         QStringLiteral("Paste Username"), QStringLiteral("Paste Password")};
-    for (const QString &caption : toolsItems)
-        menuItem(tools, toolsMenuItem, QStringLiteral("toolsMenuItem"), caption);
+    const QKeySequence toolsKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_P),
+                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return),
+                                      QKeySequence(Qt::Key_F9)};
+    for (qsizetype index = 0; index < std::ssize(toolsItems); ++index) {
+        // Groups: insert and preview, replies, options, paste.
+        if (index == 2 || index == 3 || index == 4)
+            tools->addSeparator();
+        menuItem(tools, toolsMenuItem, QStringLiteral("toolsMenuItem"), toolsItems[index],
+                 index < std::ssize(toolsKeys) ? toolsKeys[index] : QKeySequence());
+    }
     connect(toolsMenuItem[0], &QAction::triggered, this, &MainWindow::PreviewMessage);
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
@@ -401,12 +421,13 @@ void MainWindow::buildMenus()
                                  QStringLiteral("&Replies"), QStringLiteral("&Templates")};
     for (const QString &caption : viewItems)
         menuItem(view, viewMenuItem, QStringLiteral("viewMenuItem"), caption);
-    connect(viewMenuItem[1], &QAction::triggered, this, [this] { TabStrip1->setSelectedIndex(1); });
-    connect(viewMenuItem[2], &QAction::triggered, this, [this] { TabStrip1->setSelectedIndex(2); });
+    connect(viewMenuItem[1], &QAction::triggered, this, [this] { showPostsList(1); });
+    connect(viewMenuItem[2], &QAction::triggered, this, [this] { showPostsList(2); });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    menuItem(help, aboutMenuItem, QStringLiteral("aboutMenuItem"), QStringLiteral("View &Help"));
+    menuItem(help, aboutMenuItem, QStringLiteral("aboutMenuItem"), QStringLiteral("View &Help"),
+             QKeySequence::HelpContents);
 
     QMenu *about = menuBar()->addMenu(QStringLiteral("About"));
     about->setObjectName(QStringLiteral("mnuAbout"));
@@ -520,6 +541,14 @@ QString MainWindow::outgoingMessage() const
     return OutgoingMessage(txtMessage->text(), cmbConvert->currentText(), m_templates);
 }
 
+OutgoingMessageText MainWindow::messageForPage() const
+{
+    const auto kind = DialectWritesHtml(cmbConvert->currentText(), m_templates)
+                          ? BrowserComponent::TextKind::Html
+                          : BrowserComponent::TextKind::Plain;
+    return {txtMessage->text(), PageText(outgoingMessage(), kind)};
+}
+
 void MainWindow::PreviewMessage()
 {
     const QString text = outgoingMessage();
@@ -552,6 +581,13 @@ void MainWindow::handleTabStrip2Click()
     const bool postsPage = TabStrip2->selectedIndex() == 2;
     Frame3->setVisible(postsPage);
     Frame4->setVisible(!postsPage);
+}
+
+// The "Your Posts" page with the chosen list, from whichever page was shown.
+void MainWindow::showPostsList(int tab)
+{
+    TabStrip2->setSelectedIndex(2);
+    TabStrip1->setSelectedIndex(tab);
 }
 
 void MainWindow::handleTabStrip1Click()
@@ -665,14 +701,15 @@ void MainWindow::connectBrowserPane()
                                          [this] { return txtUsername->text(); },
                                          [this] { return txtPassword->text(); },
                                          [this] {
-                                             return outgoingMessage();
+                                             return messageForPage().converted;
                                          }},
                                         this);
     m_autoInsert = new AutoInsert(
         WebBrowser1, m_browserPane, m_context.folder, m_context.prompts,
-        [this] { return outgoingMessage(); }, this);
+        [this] { return messageForPage(); }, this);
     m_saveFileDialog = std::make_unique<FileDialogSaveFileDialog>(this);
-    new DownloadSaver(m_context.profile, m_saveFileDialog.get(), m_context.prompts, this);
+    m_downloads =
+        new DownloadSaver(m_context.profile, m_saveFileDialog.get(), m_context.prompts, this);
 
     const auto go = [this] {
         m_browserPane->Go(Text5->text());
@@ -760,11 +797,26 @@ void MainWindow::closeOtherWindows()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    const bool programEnds =
+        m_exitRequested || !ProgramWindows::instance().separateBrowserWindowVisible();
+    if (programEnds && !mayEndDownloads()) {
+        m_exitRequested = false;
+        event->ignore();
+        return;
+    }
     UnloadMainWindow();
     closeOtherWindows();
     event->accept();
     if (ProgramWindows::instance().mainWindowClosed(m_exitRequested))
         Q_EMIT programEndRequested();
+}
+
+bool MainWindow::mayEndDownloads()
+{
+    return !m_downloads->isDownloading() ||
+           m_context.prompts->show(QStringLiteral("A download is still running. Quit anyway?"),
+                                   m_context.brand.ProductName, Prompts::Icon::Question,
+                                   Prompts::Buttons::YesNo) == Prompts::Answer::Yes;
 }
 
 void MainWindow::UnloadMainWindow()

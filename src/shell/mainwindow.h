@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/pagetext.h"
 #include "common/appfolder.h"
 #include "common/textfile.h"
 #include "formatting/markuptemplate.h"
@@ -15,6 +16,7 @@
 class AutoInsert;
 class AuxiliaryWindows;
 class BrowserComponent;
+class DownloadSaver;
 struct DataFileError;
 class ForumList;
 class MessageEditor;
@@ -103,11 +105,17 @@ private:
     void restoreWindowGeometry();
     void reportDataFileError(const DataFileError &error, const QString &action);
     void UnloadMainWindow();
+    // Whether the program may end although a download is still running: the user is asked.
+    bool mayEndDownloads();
     void connectForums();
     void newMessage();
     void storeLastMessage();
     void handleTabStrip2Click();
     void handleTabStrip1Click();
+    // Shows the "Your Posts" page with its list on tab 1 (all posts) or 2 (new replies).
+    void showPostsList(int tab);
+    // The message as written and as it goes into a page, rich text where the dialect is HTML.
+    OutgoingMessageText messageForPage() const;
     void connectLibrary();
     void SaveCurrentMessage();
     void openSavedMessages();
@@ -137,6 +145,7 @@ private:
     MainBrowserPane *m_browserPane = nullptr;
     AutoInsert *m_autoInsert = nullptr;
     std::unique_ptr<SaveFileDialog> m_saveFileDialog;
+    DownloadSaver *m_downloads = nullptr;
     // File > Exit ends the program even while the separate browser window is open.
     bool m_exitRequested = false;
 

@@ -2,6 +2,7 @@
 
 #include "common/settingsstore.h"
 #include "shell/mainwindow.h"
+#include "support/programschemes.h"
 #include "support/recordingprompts.h"
 #include "support/tempappfolder.h"
 
