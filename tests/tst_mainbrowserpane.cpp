@@ -214,29 +214,53 @@ void TestMainBrowserPane::historyButtonsIgnoreMissingPages()
 void TestMainBrowserPane::noPopupsDecidesOnPageWindows_data()
 {
     QTest::addColumn<bool>("blocked");
+    QTest::addColumn<int>("opened");
+    QTest::addColumn<int>("windows");
 
-    QTest::newRow("No Popups checked") << true;
-    QTest::newRow("No Popups unchecked") << false;
+    QTest::newRow("No Popups checked: the page gets null") << true << 1 << 0;
+    QTest::newRow("No Popups unchecked") << false << 1 << 1;
+    QTest::newRow("No Popups unchecked, a flood: twenty open at a time") << false << 25 << 20;
 }
 
 void TestMainBrowserPane::noPopupsDecidesOnPageWindows()
 {
     QFETCH(bool, blocked);
+    QFETCH(int, opened);
+    QFETCH(int, windows);
     m_server.setResponse("/opener", LocalHttpServer::html("<title>Opener</title>"));
     m_server.setResponse("/popup", LocalHttpServer::html("<title>Pop-up</title>"));
     QVERIFY(go("/opener"));
     m_pane->setPopupsBlocked(blocked);
     QSignalSpy newWindow(m_browser, &BrowserComponent::NewWindow2);
+    QSignalSpy panel(m_pane, &MainBrowserPane::connectionTextChanged);
+    const auto shownPopups = [] {
+        QList<QWebEngineView *> popups;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *popup = qobject_cast<QWebEngineView *>(window); popup && popup->isVisible())
+                popups << popup;
+        }
+        return popups;
+    };
 
-    evaluate(QStringLiteral("window.open('/popup'); true"));
+    // Each window the engine makes takes a while, so the page asks for them one by one.
+    evaluate(QStringLiteral("window.nulls = 0; for (let i = 0; i < %1; ++i) setTimeout(() => "
+                            "window.nulls += window.open('/popup') === null ? 1 : 0); true")
+                 .arg(opened));
 
-    QTRY_COMPARE_WITH_TIMEOUT(newWindow.count(), 1, Timeout);
-    QList<QWebEngineView *> popups;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *popup = qobject_cast<QWebEngineView *>(window))
-            popups << popup;
+    // A flood takes long: every window is a browser of its own.
+    constexpr int FloodTimeout = 180000;
+    if (blocked) {
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(QStringLiteral("window.nulls")), QVariant(opened),
+                                  Timeout);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(newWindow.count(), opened, FloodTimeout);
     }
-    QCOMPARE(popups.size(), blocked ? 0 : 1);
+    settlePageReads();
+    QCOMPARE(newWindow.count(), blocked ? 0 : opened);
+    const QList<QWebEngineView *> popups = shownPopups();
+    QCOMPARE(popups.size(), windows);
+    QCOMPARE(panel.count() > 0 && panel.last().first() == QStringLiteral("Pop-ups blocked"),
+             opened > windows && !blocked);
     qDeleteAll(popups);
 }
 

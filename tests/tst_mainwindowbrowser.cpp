@@ -27,6 +27,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -59,6 +60,7 @@ private slots:
     void pasteButtonsAndMenuEntries();
     void exitAsksWhileDownloadRuns();
     void keysWhilePageHasFocus();
+    void exitWorksWhilePageDialogIsUp();
 
 private:
     template <typename T> T *control(const char *name) const
@@ -170,13 +172,13 @@ void TestMainWindowBrowser::noPopupsFollowsCheckBox()
         return count;
     };
 
-    evaluate(QStringLiteral("window.open('/'); true"));
-    QTRY_COMPARE_WITH_TIMEOUT(newWindow.count(), 1, Timeout);
+    QCOMPARE(evaluate(QStringLiteral("window.open('/') === null")), QVariant(true));
+    QCOMPARE(newWindow.count(), 0);
     QCOMPARE(popupCount(), 0);
 
     noPopups->click();
-    evaluate(QStringLiteral("window.open('/'); true"));
-    QTRY_COMPARE_WITH_TIMEOUT(newWindow.count(), 2, Timeout);
+    QCOMPARE(evaluate(QStringLiteral("window.open('/') === null")), QVariant(false));
+    QTRY_COMPARE_WITH_TIMEOUT(newWindow.count(), 1, Timeout);
     QCOMPARE(popupCount(), 1);
 }
 
@@ -393,6 +395,40 @@ void TestMainWindowBrowser::keysWhilePageHasFocus()
     QCOMPARE(address->selectedText(), address->text());
     QTest::keyClick(address, Qt::Key_Escape);
     QCOMPARE(stopped.count(), 1);
+}
+
+// A page that shows alert after alert never keeps the user from leaving: Exit works while a
+// dialog is up, cancels it and answers the page's further dialogs at once.
+void TestMainWindowBrowser::exitWorksWhilePageDialogIsUp()
+{
+    m_server.setResponse("/alerts", LocalHttpServer::html("<title>Alerts</title>"));
+    QVERIFY(loadThrough([&] {
+        control<BrowserComponent>("WebBrowser1")
+            ->Navigate(m_server.url(QStringLiteral("/alerts")).toString());
+    }));
+    MainWindow *window = m_fixture->window.get();
+    QSignalSpy ended(window, &MainWindow::programEndRequested);
+    bool exitedWhileUp = false;
+    QTimer whileDialogIsUp;
+    connect(&whileDialogIsUp, &QTimer::timeout, this, [&] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const bool up = std::any_of(windows.cbegin(), windows.cend(), [](QWidget *widget) {
+            return widget->objectName() == QLatin1String("pageDialog") && widget->isVisible();
+        });
+        if (!up)
+            return;
+        whileDialogIsUp.stop();
+        m_fixture->menuItem(QStringLiteral("fileMenuItem(3)"))->trigger();
+        exitedWhileUp = !window->isVisible() && ended.count() == 1;
+    });
+    whileDialogIsUp.start(20);
+
+    const QVariant shown =
+        evaluate(QStringLiteral("let shown = 0; for (let i = 0; i < 100; ++i) { alert(i); "
+                                "++shown; } shown"));
+
+    QCOMPARE(shown, QVariant(100));
+    QVERIFY(exitedWhileUp);
 }
 
 int main(int argc, char *argv[])

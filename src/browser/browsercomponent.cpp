@@ -1,7 +1,8 @@
 #include "browsercomponent.h"
 
-#include "pagepermissions.h"
 #include "popupwindow.h"
+#include "popupwindows.h"
+#include "programpage.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -14,6 +15,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -78,11 +80,11 @@ QUrl addressOf(const QString &text)
 } // namespace
 
 // Connects every page signal to the component's events in one place.
-class BrowserComponent::Page final : public QWebEnginePage
+class BrowserComponent::Page final : public ProgramPage
 {
 public:
-    Page(QWebEngineProfile *profile, BrowserComponent *component, QObject *parent)
-        : QWebEnginePage(profile, parent)
+    Page(QWebEngineProfile *profile, BrowserComponent *component, QWidget *view)
+        : ProgramPage(profile, view, view)
     {
         connect(this, &QWebEnginePage::loadStarted, component, [component] {
             component->m_pageProcessGone = false;
@@ -103,14 +105,16 @@ public:
                     if (status != NormalTerminationStatus)
                         Q_EMIT component->PageCrashed();
                 });
-        DenyPermissionRequests(this);
     }
 };
 
 BrowserComponent::BrowserComponent(QWebEngineProfile *profile, QWidget *parent)
     : QObject(parent), m_view(new QWebEngineView(parent))
 {
-    m_view->setPage(new Page(profile, this, m_view));
+    m_page = new Page(profile, this, m_view);
+    m_view->setPage(m_page);
+    m_popups = new PopupWindows(profile, this);
+    connect(m_popups, &PopupWindows::blocked, this, &BrowserComponent::PopupsBlocked);
 }
 
 BrowserComponent::~BrowserComponent()
@@ -343,9 +347,20 @@ void BrowserComponent::handleNewWindowRequested(QWebEngineNewWindowRequest &requ
         return;
     }
     // Owned by the window that shows this page, so it never outlives the profile.
-    auto *popup = new PopupWindow(m_view->page()->profile(), m_view->window());
-    if (!request.requestedGeometry().isEmpty())
-        popup->setGeometry(request.requestedGeometry());
-    popup->show();
-    request.openIn(popup->page());
+    if (PopupWindow *popup = m_popups->open(m_view->window(), request.requestedGeometry()))
+        request.openIn(popup->page());
+}
+
+void BrowserComponent::setScriptWindowsAllowed(bool allowed)
+{
+    if (m_page)
+        m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, allowed);
+}
+
+void BrowserComponent::endPageDialogs(const std::function<void()> &afterwards)
+{
+    if (m_page)
+        m_page->endDialogs(afterwards);
+    else if (afterwards)
+        afterwards();
 }

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class PopupWindows;
 class QJsonArray;
 class QVariant;
 class QWebEngineNewWindowRequest;
@@ -73,6 +74,13 @@ public:
     void Stop();
     void Refresh();
 
+    // Whether the page's scripts may open windows by themselves; a window the user asks for
+    // with a click opens either way.
+    void setScriptWindowsAllowed(bool allowed);
+    // The window showing the page is closing: the page's open script dialog is cancelled and
+    // later ones are answered at once. afterwards runs once no dialog of the page waits.
+    void endPageDialogs(const std::function<void()> &afterwards = {});
+
     QString LocationURL() const;
     QString LocationName() const;
 
@@ -111,6 +119,8 @@ Q_SIGNALS:
     void NewWindow2(bool *cancel);
     // The page's process crashed or was killed; the next load starts a new one.
     void PageCrashed();
+    // The page tried to open more pop-up windows than may be open at a time.
+    void PopupsBlocked();
 
 private:
     class Page;
@@ -134,6 +144,8 @@ private:
     // A pointer that clears itself, because the view may be deleted with the widget it was
     // placed in before this object goes.
     QPointer<QWebEngineView> m_view;
+    QPointer<Page> m_page;
+    PopupWindows *m_popups = nullptr;
     QHash<quint64, PendingCall> m_pendingCalls;
     quint64 m_lastCall = 0;
     // Set when the page's process has ended, until the next load starts one.

@@ -11,6 +11,7 @@ constexpr qint16 SpentCountdown = 0;
 MainBrowserPane::MainBrowserPane(BrowserComponent *browser, PasteTexts pasteTexts, QObject *parent)
     : QObject(parent), m_browser(browser), m_pasteTexts(std::move(pasteTexts))
 {
+    m_browser->setScriptWindowsAllowed(!m_popupsBlocked);
     connect(browser, &BrowserComponent::DownloadBegin, this,
             [this] { Q_EMIT connectionTextChanged(QStringLiteral("Connecting")); });
     connect(browser, &BrowserComponent::DownloadComplete, this,
@@ -21,6 +22,8 @@ MainBrowserPane::MainBrowserPane(BrowserComponent *browser, PasteTexts pasteText
             [this] { Q_EMIT addressChanged(m_browser->LocationURL()); });
     connect(browser, &BrowserComponent::NewWindow2, this,
             [this](bool *cancel) { *cancel = m_popupsBlocked; });
+    connect(browser, &BrowserComponent::PopupsBlocked, this,
+            [this] { Q_EMIT connectionTextChanged(QStringLiteral("Pop-ups blocked")); });
     connect(browser, &BrowserComponent::PageCrashed, this, [this] {
         Q_EMIT connectionTextChanged(QStringLiteral("Page crashed - click Refresh"));
     });
@@ -54,6 +57,8 @@ void MainBrowserPane::Refresh()
 void MainBrowserPane::setPopupsBlocked(bool blocked)
 {
     m_popupsBlocked = blocked;
+    // Blocked, window.open gives the page null at once instead of a window that never comes.
+    m_browser->setScriptWindowsAllowed(!blocked);
 }
 
 void MainBrowserPane::recordInsertedText(const QString &convertedText, const QString &writtenText)

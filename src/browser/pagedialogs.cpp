@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 // A dialog that comes within this time of the previous one's end continues a row.
@@ -18,8 +20,7 @@ constexpr int StopOfferedFrom = 3;
 
 } // namespace
 
-const QString PageDialogs::StopOfferText =
-    QStringLiteral("Don't let this page show more dialogs");
+const QString PageDialogs::StopOfferText = QStringLiteral("Don't let this page show more dialogs");
 
 PageDialogs::PageDialogs(QWidget *pane) : m_pane(pane) {}
 
@@ -62,6 +63,14 @@ void PageDialogs::endAll()
         m_waiting->quit();
 }
 
+void PageDialogs::afterDialogs(const std::function<void()> &function)
+{
+    if (m_waiting)
+        m_afterDialogs.append(function);
+    else
+        function();
+}
+
 PageDialogs::Answer PageDialogs::ask(Kind kind, const QUrl &origin, const QString &message,
                                      const QString &defaultValue)
 {
@@ -98,10 +107,10 @@ PageDialogs::Answer PageDialogs::ask(Kind kind, const QUrl &origin, const QStrin
         stop->setObjectName(QStringLiteral("pageDialogStop"));
         layout->addWidget(stop);
     }
-    auto *buttons = new QDialogButtonBox(kind == Kind::Alert ? QDialogButtonBox::Ok
-                                                             : QDialogButtonBox::Ok |
-                                                                   QDialogButtonBox::Cancel,
-                                         dialog);
+    auto *buttons =
+        new QDialogButtonBox(kind == Kind::Alert ? QDialogButtonBox::Ok
+                                                 : QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
+                             dialog);
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
@@ -122,11 +131,14 @@ PageDialogs::Answer PageDialogs::ask(Kind kind, const QUrl &origin, const QStrin
     pane->setEnabled(false);
     dialog->show();
     waiting.exec();
+    m_waiting = nullptr;
     if (pane)
         pane->setEnabled(true);
     // Cancelled by endAll(), or quit by the program's end while it was up.
     if (m_open)
         m_open->close();
     m_sinceLastDialog.start();
+    for (const std::function<void()> &function : std::exchange(m_afterDialogs, {}))
+        function();
     return m_ended ? Answer() : answer;
 }

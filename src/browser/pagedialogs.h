@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QPointer>
 #include <QString>
+
+#include <functional>
 
 class QDialog;
 class QEventLoop;
@@ -39,6 +42,9 @@ public:
     // The program is closing the page: the open dialog is cancelled and every further one is
     // answered at once, for good.
     void endAll();
+    // Runs the function at once when no dialog waits, otherwise as soon as the open one's
+    // wait has ended.
+    void afterDialogs(const std::function<void()> &function);
 
 private:
     enum class Kind { Alert, Confirm, Prompt };
@@ -48,12 +54,12 @@ private:
         QString text;
     };
 
-    Answer ask(Kind kind, const QUrl &origin, const QString &message,
-               const QString &defaultValue);
+    Answer ask(Kind kind, const QUrl &origin, const QString &message, const QString &defaultValue);
 
     QPointer<QWidget> m_pane;
     QPointer<QDialog> m_open;
     QPointer<QEventLoop> m_waiting;
+    QList<std::function<void()>> m_afterDialogs;
     // Dialogs that follow each other closely count as a row.
     QElapsedTimer m_sinceLastDialog;
     int m_dialogsInRow = 0;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QWebEngineView>
 
+class PopupWindows;
+class ProgramPage;
 class QWebEngineProfile;
 
 // The plain browser window a page opens as a pop-up: it shows the page on the same profile,
@@ -11,8 +14,14 @@ class PopupWindow final : public QWebEngineView
     Q_OBJECT
 
 public:
-    PopupWindow(QWebEngineProfile *profile, QWidget *owner);
+    // windows counts this window among the page's pop-ups, and the ones it opens too.
+    PopupWindow(QWebEngineProfile *profile, PopupWindows *windows, QWidget *owner);
 
 protected:
     QWebEngineView *createWindow(QWebEnginePage::WebWindowType type) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    ProgramPage *m_page;
+    QPointer<PopupWindows> m_windows;
 };

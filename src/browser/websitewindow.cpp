@@ -32,7 +32,6 @@ WebsiteWindow::WebsiteWindow(const BrandInfo &brand, QWebEngineProfile *profile,
     : QWidget(parent, Qt::Window), m_brand(brand)
 {
     setObjectName(QStringLiteral("frmWebsite"));
-    setAttribute(Qt::WA_DeleteOnClose);
     // The window takes the main window's font.
     setAttribute(Qt::WA_WindowPropagation);
     buildControls(profile);
@@ -89,6 +88,8 @@ void WebsiteWindow::buildControls(QWebEngineProfile *profile)
     connect(Command7, &QPushButton::clicked, WebBrowser1, &BrowserComponent::Refresh);
     connect(WebBrowser1, &BrowserComponent::StatusTextChange, this,
             [this](const QString &text) { StatusBar1->setPanelText(1, text); });
+    connect(WebBrowser1, &BrowserComponent::PopupsBlocked, this,
+            [this] { StatusBar1->setPanelText(1, QStringLiteral("Pop-ups blocked")); });
     connect(WebBrowser1, &BrowserComponent::DownloadComplete, this, [this] {
         Text1->setText(WebBrowser1->LocationURL());
         setWindowTitle(WebBrowser1->LocationName());
@@ -118,9 +119,12 @@ void WebsiteWindow::go()
     WebBrowser1->Navigate(Text1->text());
 }
 
+// The window is deleted once closed, but only after a script dialog of its page has stopped
+// waiting: deleting the page under the wait would pull the ground from under it.
 void WebsiteWindow::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);
+    WebBrowser1->endPageDialogs([this] { deleteLater(); });
     ProgramWindows::instance().separateBrowserWindowClosed();
 }
 

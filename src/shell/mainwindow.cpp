@@ -804,6 +804,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // A page's script dialog never holds the program back.
+    WebBrowser1->endPageDialogs();
     UnloadMainWindow();
     closeOtherWindows();
     event->accept();

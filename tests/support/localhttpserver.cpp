@@ -52,6 +52,14 @@ LocalHttpServer::LocalHttpServer(QObject *parent) : QObject(parent)
     connect(&m_server, &QTcpServer::newConnection, this, &LocalHttpServer::handleConnection);
 }
 
+// The server's sockets report their end while they are destroyed with it, after this object's
+// records are gone: they are told nothing more.
+LocalHttpServer::~LocalHttpServer()
+{
+    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
+        socket->disconnect(this);
+}
+
 bool LocalHttpServer::listen()
 {
     return m_server.listen(QHostAddress::LocalHost);

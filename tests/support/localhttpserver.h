@@ -43,6 +43,7 @@ public:
     static Response html(const QByteArray &page);
 
     explicit LocalHttpServer(QObject *parent = nullptr);
+    ~LocalHttpServer() override;
 
     // Listens on a free port of 127.0.0.1.
     bool listen();
