@@ -380,7 +380,13 @@
             if (edit !== null && !arrived(edit) && !last)
                 return 'waiting';
             globalThis.kelvadinEdit = null;
-            return edit !== null && arrived(edit) ? 'arrived' : 'lost';
+            if (edit === null || !arrived(edit))
+                return 'lost';
+            // Some editors leave the inserted text selected, where the next key would replace it.
+            const selection = selectionOf(edit.surface.element.getRootNode());
+            if (selectionInside(edit.surface) && !selection.isCollapsed)
+                selection.collapseToEnd();
+            return 'arrived';
         },
     };
     return (step, ...args) => steps[step](...args);
