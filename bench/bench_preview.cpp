@@ -4,7 +4,7 @@
 
 #include "formatting/convertmessage.h"
 #include "formatting/markuptemplate.h"
-#include "shell/longtextbox.h"
+#include "widgets/longtextbox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "appearance/splashwindow.h"
 #include "common/appfolder.h"
-#include "shell/brandinfo.h"
+#include "common/brandinfo.h"
 #include "shell/commandline.h"
 #include "shell/programmodule.h"
 #include "shell/singleinstance.h"

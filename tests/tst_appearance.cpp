@@ -131,7 +131,7 @@ private Q_SLOTS:
     void replaceLabelsWithContainerTest();
     void replaceLabelsWithoutContainerTest();
     void skinnedCopyFollowsItsLabel();
-    void splashHandsOverAfter75Ticks();
+    void splashHandsOverWhenTimeIsUp();
     void helpAtStartUp_data();
     void helpAtStartUp();
     void showAtStartupBoxStoresItsState();
@@ -382,12 +382,12 @@ void TestAppearance::skinnedCopyFollowsItsLabel()
     QVERIFY(!copy->isEnabled());
 }
 
-void TestAppearance::splashHandsOverAfter75Ticks()
+void TestAppearance::splashHandsOverWhenTimeIsUp()
 {
     BrandInfo brand;
     brand.ProductName = QStringLiteral("Kelvadin");
     ProgramWindows::instance().setMainWindowClosed(true);
-    auto splash = std::make_unique<SplashWindow>(brand, 1);
+    auto splash = std::make_unique<SplashWindow>(brand, std::chrono::milliseconds(1));
     QWidget mainWindow;
     QSignalSpy loaded(splash.get(), &SplashWindow::loaded);
     QSignalSpy timeUp(splash.get(), &SplashWindow::timeUp);
@@ -397,22 +397,26 @@ void TestAppearance::splashHandsOverAfter75Ticks()
 
     auto *timer = splash->findChild<QTimer *>(QStringLiteral("Timer2"));
     QVERIFY(timer);
+    QVERIFY(timer->isSingleShot());
     QVERIFY(!timer->isActive());
-    QHash<int, bool> mainVisibleAfterTick;
-    QHash<int, bool> splashVisibleAfterTick;
+    // The time runs from the end of the build, not while it goes on.
+    bool timerActiveInBuild = true;
+    connect(splash.get(), &SplashWindow::loaded, this,
+            [&] { timerActiveInBuild = timer->isActive(); });
+    bool mainVisibleAtTimeUp = false;
+    bool splashVisibleAtTimeUp = true;
     connect(timer, &QTimer::timeout, this, [&] {
-        mainVisibleAfterTick.insert(splash->tickCount(), mainWindow.isVisible());
-        splashVisibleAfterTick.insert(splash->tickCount(), splash->isVisible());
+        mainVisibleAtTimeUp = mainWindow.isVisible();
+        splashVisibleAtTimeUp = splash->isVisible();
     });
 
     splash->show();
     QVERIFY(loaded.wait(20000));
     QVERIFY(!ProgramWindows::instance().MainWindowClosed());
+    QVERIFY(!timerActiveInBuild);
     QVERIFY(timeUp.wait(20000));
-    QCOMPARE(mainVisibleAfterTick.value(74, true), false);
-    QCOMPARE(splashVisibleAfterTick.value(74, false), true);
-    QCOMPARE(mainVisibleAfterTick.value(75), true);
-    QCOMPARE(splashVisibleAfterTick.value(75, true), false);
+    QVERIFY(mainVisibleAtTimeUp);
+    QVERIFY(!splashVisibleAtTimeUp);
     QVERIFY(!timer->isActive());
     QCOMPARE(timeUp.size(), 1);
     QCOMPARE(m_skin->engine().isStarted(), true);

@@ -367,9 +367,8 @@ void TestLinkify::convertMessage_data()
     QTest::newRow("row text") << QVariantMap() << u"text"_s << plain;
     QTest::newRow("no row selected") << QVariantMap() << QString() << plain;
     QTest::newRow("names compare case") << QVariantMap() << u"HTML"_s << plain;
-    QTest::newRow("custom slot named text")
-        << customText << u"text"_s
-        << u"see (http://a.example|http://a.example) or (me@a.example|me@a.example)"_s;
+    QTest::newRow("custom slot named text leaves row text plain")
+        << customText << u"text"_s << plain;
     QTest::newRow("built-in html wins over a custom html") << customHtml << u"html"_s << linked;
     QTest::newRow("built-in piece stored empty")
         << QVariantMap{{u"ubbLinkOpen02"_s, QString()}} << u"ubb"_s

@@ -4,7 +4,7 @@
 #include "pageprobe.h"
 #include "shell/mainwindow.h"
 #include "shell/messageeditor.h"
-#include "shell/statuspanels.h"
+#include "widgets/statuspanels.h"
 #include "shell/tabstrip.h"
 #include "support/localhttpserver.h"
 #include "support/mainwindowfixture.h"

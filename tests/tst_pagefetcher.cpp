@@ -68,6 +68,7 @@ struct Outcome
     QString failure;
     QStringList phases; // without repeats in a row
     QStringList progress;
+    int eventsInsideStart = 0; // completed or failed before StartFetch returned
 };
 
 // Records a fetcher's signals from the moment it is made.
@@ -114,8 +115,11 @@ Outcome fetch(PageFetcher &fetcher, const QString &address)
 {
     FetchRecorder recorder(fetcher);
     fetcher.StartFetch(address);
+    const int eventsInsideStart = recorder.events();
     recorder.waitForEvents(1);
-    return recorder.outcome();
+    Outcome outcome = recorder.outcome();
+    outcome.eventsInsideStart = eventsInsideStart;
+    return outcome;
 }
 
 } // namespace
@@ -146,6 +150,8 @@ private Q_SLOTS:
     void failsOnBrokenResponses();
     void slowServerThatKeepsSendingIsNotCutOff();
     void abandonedFetchGivesNoEvent();
+    void unreportedFailureOfDroppedFetchIsNotReported_data();
+    void unreportedFailureOfDroppedFetchIsNotReported();
     void usesSchemeDefaultPorts_data();
     void usesSchemeDefaultPorts();
     void checksCertificates_data();
@@ -253,11 +259,9 @@ void TestPageFetcher::rejectsAddress()
     QFETCH(QString, message);
 
     PageFetcher fetcher;
-    FetchRecorder recorder(fetcher);
-    fetcher.StartFetch(address);
-    // The start fails at once, before any connection is tried.
-    QCOMPARE(recorder.events(), 1);
-    const Outcome outcome = recorder.outcome();
+    const Outcome outcome = fetch(fetcher, address);
+    // The start fails before any connection is tried, reported from the event loop.
+    QCOMPARE(outcome.eventsInsideStart, 0);
     QCOMPARE(outcome.failure, message);
     QVERIFY(outcome.phases.isEmpty());
 }
@@ -482,6 +486,7 @@ void TestPageFetcher::reportsFailures()
     m_server.setCloseAtOnce(false);
 
     QVERIFY2(outcome.failure.startsWith(message), qPrintable(outcome.failure));
+    QCOMPARE(outcome.eventsInsideStart, 0);
     QCOMPARE(outcome.size, qint64(-1));
     QCOMPARE(outcome.phases.first(), QStringLiteral("Connecting to the web server"));
 }
@@ -630,6 +635,41 @@ void TestPageFetcher::abandonedFetchGivesNoEvent()
 
     QCOMPARE(recorder.events(), 1);
     QCOMPARE(recorder.outcome().size, qint64(11));
+}
+
+void TestPageFetcher::unreportedFailureOfDroppedFetchIsNotReported_data()
+{
+    QTest::addColumn<bool>("destroyFetcher");
+    QTest::addColumn<QStringList>("failures");
+    QTest::newRow("new fetch started")
+        << false
+        << QStringList{"An error has occurred.\r\nError #: 2\r\nDescription: The address has no "
+                       "host name."};
+    QTest::newRow("fetcher destroyed") << true << QStringList();
+}
+
+// The failure of a start is still to be reported when the fetch is dropped: it never comes.
+void TestPageFetcher::unreportedFailureOfDroppedFetchIsNotReported()
+{
+    QFETCH(bool, destroyFetcher);
+    QFETCH(QStringList, failures);
+
+    auto fetcher = std::make_unique<PageFetcher>();
+    QStringList reported;
+    connect(fetcher.get(), &PageFetcher::failed, this,
+            [&reported](const QString &message) { reported.append(message); });
+    fetcher->StartFetch(QStringLiteral("ftp://forum.example/"));
+    if (destroyFetcher)
+        fetcher.reset();
+    else
+        fetcher->StartFetch(QStringLiteral("http://"));
+    // Queued after the failures, this comes after any of them that is still to come.
+    bool queuedLater = false;
+    QMetaObject::invokeMethod(
+        this, [&queuedLater] { queuedLater = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(queuedLater, Timeout);
+
+    QCOMPARE(reported, failures);
 }
 
 void TestPageFetcher::usesSchemeDefaultPorts_data()

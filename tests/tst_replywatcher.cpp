@@ -96,6 +96,7 @@ private Q_SLOTS:
     void checkRunSkipsFailingPostsAndListsThem();
     void longFailureListScrolls();
     void newRunStartsOver();
+    void newRunDropsUnreportedFailure();
     void bothFetchesSendBrowserCookies();
 
 private:
@@ -512,6 +513,24 @@ void TestReplyWatcher::newRunStartsOver()
     QCOMPARE(panels.texts(1), (QStringList{"checking post 1", "checking post 1", "checking post 2",
                                            "finished - 0 new replies found"}));
     QCOMPARE(watcher.newReplies()->stringList(), QStringList());
+}
+
+// The first run's failure, still to be reported when the second run starts, neither moves the
+// second run on nor is listed twice.
+void TestReplyWatcher::newRunDropsUnreportedFailure()
+{
+    const QString unfetchable = QStringLiteral("ftp://files.example/x");
+    m_server.setScript("/a", page(10));
+    ReplyWatcher &watcher = load({unfetchable, url("/a")}, {"10", "10"});
+    PanelRecorder panels(watcher);
+
+    watcher.StartReplyCheck();
+    watcher.StartReplyCheck();
+    QVERIFY(panels.waitForFinishedRun());
+    QCOMPARE(panels.texts(1), (QStringList{"checking post 1", "checking post 1", "checking post 2",
+                                           "checking post 3", "finished - 0 new replies found"}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_prompts->calls().size(), 1, Timeout);
+    QCOMPARE(m_prompts->calls().first().text.count(unfetchable), 1);
 }
 
 void TestReplyWatcher::bothFetchesSendBrowserCookies()

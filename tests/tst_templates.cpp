@@ -107,6 +107,9 @@ void TestTemplates::dialectNames_data()
         << QStringList{"html", "ubb", "ezboard", "", "c2", "", "html", "c5"}
         << QStringList{"text", "html", "ubb", "ezboard", "c2", "html", "c5"};
     QTest::newRow("all empty") << QStringList(8, QString()) << QStringList{"text"};
+    QTest::newRow("custom slot named text")
+        << QStringList{"html", "ubb", "ezboard", "text", "", "", "", ""}
+        << QStringList{"text", "html", "ubb", "ezboard", "text"};
 }
 
 void TestTemplates::dialectNames()
@@ -170,7 +173,7 @@ void TestTemplates::dialectWritesHtml_data()
                                               << "mine" << false;
     QTest::newRow("custom template named text") << "<a href='"
                                                 << "text"
-                                                << "text" << true;
+                                                << "text" << false;
     QTest::newRow("built-in html found first") << "[url="
                                                << "html"
                                                << "html" << true;

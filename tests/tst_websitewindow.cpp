@@ -4,8 +4,8 @@
 #include "browser/browsercomponent.h"
 #include "browser/browserprofile.h"
 #include "browser/websitewindow.h"
-#include "shell/statuspanels.h"
-#include "shell/twips.h"
+#include "widgets/statuspanels.h"
+#include "widgets/twips.h"
 #include "support/localhttpserver.h"
 #include "support/tempappfolder.h"
 

@@ -3,6 +3,7 @@
 #include "appearance/applyskin.h"
 #include "appearance/programicon.h"
 #include "appearance/replacelabels.h"
+#include "widgets/namedcontrols.h"
 
 #include <QGridLayout>
 #include <QKeySequence>
@@ -13,17 +14,14 @@ namespace {
 
 QLabel *caption(const QString &name, const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = plainLabel(name, text, parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
 
 SkinLabel *value(const QString &name, const QString &text, QWidget *parent)
 {
-    auto *label = new SkinLabel(parent);
-    label->setObjectName(name);
+    auto *label = named(new SkinLabel(parent), name);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -3,9 +3,9 @@
 #include "appearance/aboutwindow.h"
 #include "appearance/helpfile.h"
 #include "appearance/helpwindow.h"
-#include "appearance/showinfront.h"
 #include "common/prompts.h"
 #include "common/settingsstore.h"
+#include "widgets/showinfront.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,8 +28,7 @@ AboutWindow *AuxiliaryWindows::aboutWindow() const
 
 void AuxiliaryWindows::showHelpAtStartUp()
 {
-    if (m_settings->value(QStringLiteral("Settings"), QStringLiteral("showHelp"),
-                          QStringLiteral("1")) == QLatin1String("1"))
+    if (HelpWindow::showsAtStartUp(*m_settings))
         openHelp();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/appfolder.h"
-#include "shell/brandinfo.h"
+#include "common/brandinfo.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,8 +22,8 @@ public:
     AuxiliaryWindows(const BrandInfo &brand, const AppFolder &folder, SettingsStore *settings,
                      Prompts *prompts, QWidget *owner);
 
-    // Start-up: opens the help window when "showHelp" is exactly "1"; a missing help file
-    // is passed over in silence.
+    // Start-up: opens the help window when its setting says so (HelpWindow::showsAtStartUp);
+    // a missing help file is passed over in silence.
     void showHelpAtStartUp();
     // Help > View Help: opens the help window, or says that the help file is missing.
     void showHelp();

@@ -12,7 +12,9 @@ public:
     static const QByteArray Scheme;
     static const QUrl HelpLink;
 
-    // Must run before the application object is made, as the web engine requires.
+    // Must run before the web engine starts, which it does with the first browser profile. The
+    // program registers it as its module is loaded, after the application object is made and
+    // before the main window makes the profile.
     static void registerScheme();
 
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;

@@ -67,9 +67,7 @@ bool HelpWindow::LoadHelp(const QString &helpFilePath)
     ReadRtf(file.read(MaxHelpFileBytes), rtf1->document());
     rtf1->moveCursor(QTextCursor::Start);
     SetOnTop(this, true);
-    // Only a stored "1" ticks the box, as only "1" opens the window at start.
-    Check1->setChecked(m_settings->value(SettingsSection, ShowHelpKey, QStringLiteral("1")) ==
-                       QLatin1String("1"));
+    Check1->setChecked(showsAtStartUp(*m_settings));
     rtf1->setFocus();
     return true;
 }
@@ -79,6 +77,11 @@ void HelpWindow::handleCheck1Click()
     m_settings->setValue(SettingsSection, ShowHelpKey,
                          Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     m_settings->sync();
+}
+
+bool HelpWindow::showsAtStartUp(const SettingsStore &settings)
+{
+    return settings.value(SettingsSection, ShowHelpKey, QStringLiteral("1")) == QLatin1String("1");
 }
 
 bool HelpWindow::isOpenableLink(const QUrl &url)

@@ -29,6 +29,10 @@ public:
 
     static bool isOpenableLink(const QUrl &url);
 
+    // Whether the help opens at start, which its "Show at Startup" box shows: only a stored
+    // "1", or no value at all, says so.
+    static bool showsAtStartUp(const SettingsStore &settings);
+
 private:
     void handleCheck1Click();
     void handleAnchorClicked(const QUrl &url);

@@ -1,6 +1,6 @@
 #include "programwindows.h"
 
-#include "appearance/showinfront.h"
+#include "widgets/showinfront.h"
 #include "appearance/skin.h"
 
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "appearance/applyskin.h"
 #include "appearance/programwindows.h"
 #include "appearance/skin.h"
-#include "shell/brandinfo.h"
+#include "common/brandinfo.h"
 
 #include <QWidget>
 

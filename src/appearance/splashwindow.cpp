@@ -11,8 +11,6 @@
 namespace {
 constexpr QSize PictureSize(460, 190);
 constexpr int TextHeight = 44;
-// The counter grows by 2 a tick; at this value before the addition the 75th tick has come.
-constexpr qint16 LastTickCounter = 148;
 
 // The splash picture: the program's icon and name on the skin's blue.
 QPixmap splashPicture(const BrandInfo &brand, qreal pixelRatio)
@@ -54,7 +52,8 @@ QPixmap splashPicture(const BrandInfo &brand, qreal pixelRatio)
 }
 } // namespace
 
-SplashWindow::SplashWindow(const BrandInfo &brand, int tickIntervalMs, QWidget *parent)
+SplashWindow::SplashWindow(const BrandInfo &brand, std::chrono::milliseconds showTime,
+                           QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
@@ -73,8 +72,9 @@ SplashWindow::SplashWindow(const BrandInfo &brand, int tickIntervalMs, QWidget *
 
     Timer2.setParent(this);
     Timer2.setObjectName(QStringLiteral("Timer2"));
-    Timer2.setInterval(tickIntervalMs);
-    connect(&Timer2, &QTimer::timeout, this, &SplashWindow::handleTimer2Tick);
+    Timer2.setSingleShot(true);
+    Timer2.setInterval(showTime);
+    connect(&Timer2, &QTimer::timeout, this, &SplashWindow::handleTimeUp);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -99,13 +99,8 @@ void SplashWindow::load()
     Timer2.start();
 }
 
-void SplashWindow::handleTimer2Tick()
+void SplashWindow::handleTimeUp()
 {
-    const qint16 before = m_counter;
-    m_counter = static_cast<qint16>(m_counter + 2);
-    if (before != LastTickCounter)
-        return;
-    Timer2.stop();
     Q_EMIT timeUp();
     hide();
 }

@@ -1,6 +1,6 @@
 #include "browserbuttons.h"
 
-#include "shell/twips.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QLineEdit>

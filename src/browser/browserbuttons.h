@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/designedgeometry.h"
+#include "widgets/twipsrect.h"
 
 class QLineEdit;
 class QPushButton;

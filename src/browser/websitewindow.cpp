@@ -6,8 +6,8 @@
 #include "appearance/setontop.h"
 #include "browser/browserbuttons.h"
 #include "browser/browsercomponent.h"
-#include "shell/statuspanels.h"
-#include "shell/twips.h"
+#include "widgets/statuspanels.h"
+#include "widgets/twips.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

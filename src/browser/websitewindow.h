@@ -1,7 +1,7 @@
 #pragma once
 
 #include "appearance/skinlabel.h"
-#include "shell/brandinfo.h"
+#include "common/brandinfo.h"
 
 #include <QWidget>
 

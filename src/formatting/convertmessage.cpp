@@ -9,7 +9,7 @@ const MarkupTemplate *selectedTemplate(const QString &dialectName, const Templat
 {
     // An empty name would match the first unused custom slot, whose empty pieces write every
     // address twice.
-    if (dialectName.isEmpty())
+    if (dialectName.isEmpty() || dialectName == PlainTextDialect)
         return nullptr;
     return store.findByName(dialectName);
 }

@@ -80,7 +80,7 @@ const MarkupTemplate *TemplateStore::findByName(const QString &name) const
 
 QStringList TemplateStore::dialectNames() const
 {
-    QStringList names{QStringLiteral("text")};
+    QStringList names{PlainTextDialect};
     for (const MarkupTemplate &slot : m_slots) {
         if (!slot.Name.isEmpty())
             names.append(slot.Name);

@@ -23,6 +23,11 @@ struct MarkupTemplate
     friend bool operator==(const MarkupTemplate &, const MarkupTemplate &) = default;
 };
 
+// The first row of the dialect drop-down: the message is sent as written. A custom template given
+// this name is shown in a row of its own, but converts nothing, since the dialect is known by its
+// name only.
+inline const QString PlainTextDialect = QStringLiteral("text");
+
 // Whether the dialect has an e-mail link form of its own.
 bool HasMailForm(const MarkupTemplate &markup);
 

@@ -3,7 +3,8 @@
 #include "appearance/applyskin.h"
 #include "appearance/replacelabels.h"
 #include "common/settingsstore.h"
-#include "shell/twips.h"
+#include "widgets/namedcontrols.h"
+#include "widgets/twips.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -72,13 +73,6 @@ float rowTop(int row)
     return FirstRowTop + row * RowPitch;
 }
 
-QLabel *label(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *result = new QLabel(caption, parent);
-    result->setObjectName(name);
-    result->setTextFormat(Qt::PlainText);
-    return result;
-}
 } // namespace
 
 TemplateEditor::TemplateEditor(TemplateStore &store, SettingsStore &settings, QWidget *parent)
@@ -100,7 +94,7 @@ void TemplateEditor::buildControls()
     const Twips twips = Twips::of(this);
     setFixedSize(twips.toPixels(ClientWidth), twips.toPixels(ClientHeight));
 
-    auto *intro = label(
+    auto *intro = plainLabel(
         QStringLiteral("Label6"),
         QStringLiteral(
             "You may use this form to create custom templates for message insertion.  Just "
@@ -117,7 +111,7 @@ void TemplateEditor::buildControls()
         &txtMailCall, &txtMailOpen01, &txtMailOpen02, &txtMailClose};
     for (const Column &column : Columns) {
         auto *heading =
-            label(QLatin1String(column.headingName), QLatin1String(column.heading), this);
+            plainLabel(QLatin1String(column.headingName), QLatin1String(column.heading), this);
         heading->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
         heading->setToolTip(QLatin1String(column.toolTip));
         twips.place(heading, {column.left, FirstRowTop - 300, column.width, 255});
@@ -135,7 +129,7 @@ void TemplateEditor::buildControls()
     for (int row = 0; row < RowCount; ++row) {
         const float top = rowTop(row);
         auto *number =
-            label(QStringLiteral("Label%1").arg(7 + row), QString::number(row + 1), this);
+            plainLabel(QStringLiteral("Label%1").arg(7 + row), QString::number(row + 1), this);
         number->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         twips.place(number, {120, top, 135, BoxHeight});
 

@@ -4,7 +4,8 @@
 #include "appearance/replacelabels.h"
 #include "common/fileexists.h"
 #include "common/prompts.h"
-#include "shell/twips.h"
+#include "widgets/namedcontrols.h"
+#include "widgets/twips.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -19,18 +20,6 @@ namespace {
 constexpr float ClientWidth = 7395;
 constexpr float ClientHeight = 5595;
 
-template <typename Widget> Widget *named(Widget *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-QLabel *label(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *result = named(new QLabel(caption, parent), name);
-    result->setTextFormat(Qt::PlainText);
-    return result;
-}
 } // namespace
 
 SavedMessagesWindow::SavedMessagesWindow(MessagesFile &messages, Prompts &prompts,
@@ -53,18 +42,18 @@ void SavedMessagesWindow::buildControls()
     const Twips twips = Twips::of(this);
     setFixedSize(twips.toPixels(ClientWidth), twips.toPixels(ClientHeight));
 
-    Label2 = label(QStringLiteral("Label2"), QStringLiteral("Saved Messages"), this);
+    Label2 = plainLabel(QStringLiteral("Label2"), QStringLiteral("Saved Messages"), this);
     QFont headingFont = Label2->font();
     headingFont.setBold(true);
     headingFont.setPointSizeF(headingFont.pointSizeF() * 1.5);
     Label2->setFont(headingFont);
     twips.place(Label2, {120, 60, 7155, 420});
 
-    Label1[0] = label(QStringLiteral("Label1(0)"),
-                      QStringLiteral("double-click the message you wish to load:"), this);
+    Label1[0] = plainLabel(QStringLiteral("Label1(0)"),
+                           QStringLiteral("double-click the message you wish to load:"), this);
     twips.place(Label1[0], {120, 480, 7155, 240});
-    Label1[2] = label(QStringLiteral("Label1(2)"),
-                      QStringLiteral("click once to view the entire message"), this);
+    Label1[2] = plainLabel(QStringLiteral("Label1(2)"),
+                           QStringLiteral("click once to view the entire message"), this);
     twips.place(Label1[2], {120, 720, 7155, 240});
 
     List1 = named(new QListView(this), QStringLiteral("List1"));
@@ -74,7 +63,7 @@ void SavedMessagesWindow::buildControls()
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     twips.place(List1, {0, 960, 7395, 1620});
 
-    Label3 = label(QStringLiteral("Label3"), QStringLiteral("Subject:"), this);
+    Label3 = plainLabel(QStringLiteral("Label3"), QStringLiteral("Subject:"), this);
     twips.place(Label3, {120, 2655, 780, 255});
     txtSubject = named(new QLineEdit(this), QStringLiteral("txtSubject"));
     txtSubject->setReadOnly(true);

@@ -1,13 +1,6 @@
 #pragma once
 
-// A designed position and size within the parent control, in twips.
-struct TwipsRect
-{
-    float left = 0;
-    float top = 0;
-    float width = 0;
-    float height = 0;
-};
+#include "widgets/twipsrect.h"
 
 // Where the main window's controls sit as designed. The resize layout changes some sizes and
 // two left edges from these; every other position stays as it is here.

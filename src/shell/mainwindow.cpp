@@ -6,7 +6,6 @@
 #include "appearance/programicon.h"
 #include "appearance/programwindows.h"
 #include "appearance/replacelabels.h"
-#include "appearance/showinfront.h"
 #include "appearance/skinlabel.h"
 #include "browser/autoinsert.h"
 #include "browser/browserbuttons.h"
@@ -27,20 +26,24 @@
 #include "library/savedmessageswindow.h"
 #include "shell/datafiles.h"
 #include "shell/defaultmessage.h"
-#include "shell/longtextbox.h"
+#include "shell/designedgeometry.h"
+#include "shell/editorstate.h"
 #include "shell/mainwindowlayout.h"
 #include "shell/messageeditor.h"
-#include "shell/statuspanels.h"
 #include "shell/tabstrip.h"
-#include "shell/twips.h"
 #include "watcher/replywatcher.h"
+#include "widgets/designedfont.h"
+#include "widgets/longtextbox.h"
+#include "widgets/namedcontrols.h"
+#include "widgets/showinfront.h"
+#include "widgets/statuspanels.h"
+#include "widgets/twips.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QIcon>
@@ -56,37 +59,10 @@
 #include <QWebEngineProfile>
 
 namespace {
-const QString DataSection = QStringLiteral("data");
-const QString LastMessageKey = QStringLiteral("lastMessage");
-const QString LastSubjectKey = QStringLiteral("lastSubject");
-const QString LastConvertKey = QStringLiteral("lastConvert");
 const QString SettingsSection = QStringLiteral("Settings");
 const QString WindowGeometryKey = QStringLiteral("windowGeometry");
-// The dialect's name: rows shift when templates are added or removed, names do not.
-const QString LastConvertNameKey = QStringLiteral("lastConvertName");
-const QString DefaultSubject = QStringLiteral("Type Subject Here");
 const QString ShowAllCaption = QStringLiteral("Show All");
 const QString NewRepliesCaption = QStringLiteral("New Replies ");
-
-// The last message is stored this long after typing stops, so a crash loses little.
-constexpr int LastMessageDelayMs = 1000;
-
-template <typename Widget> Widget *named(Widget *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-QToolButton *pictureButton(const QString &name, const QString &caption, QStyle::StandardPixmap icon,
-                           QWidget *parent)
-{
-    auto *button = named(new QToolButton(parent), name);
-    button->setText(caption);
-    button->setIcon(parent->style()->standardIcon(icon));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setAutoRaise(false);
-    return button;
-}
 
 // A list over the rows a subsystem keeps.
 QListView *listView(const QString &name, QWidget *parent, QStringListModel *rows)
@@ -96,13 +72,6 @@ QListView *listView(const QString &name, QWidget *parent, QStringListModel *rows
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     return view;
-}
-
-QLabel *label(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *result = named(new QLabel(caption, parent), name);
-    result->setTextFormat(Qt::PlainText);
-    return result;
 }
 
 // The key works anywhere in the window, also while the page has the focus, and the menu shows
@@ -127,8 +96,10 @@ MainWindow::MainWindow(const MainWindowContext &context)
     // from earlier sessions before any page starts the engine's use of them.
     auto *browserCookies = new BrowserCookieMirror(context.profile, this);
     m_watcher->setCookieSource(browserCookies, browserCookies->userAgent());
+    m_editorState = new EditorState(
+        *m_context.settings, [this] { return txtMessage->text(); }, this);
     setObjectName(QStringLiteral("Form1"));
-    applyFont();
+    setFont(DesignedFont());
     buildControls();
     buildMenus();
     buildStatusBar();
@@ -143,10 +114,6 @@ MainWindow::MainWindow(const MainWindowContext &context)
                                 Prompts::Buttons::Ok);
     });
 
-    m_lastMessageTimer.setSingleShot(true);
-    m_lastMessageTimer.setInterval(LastMessageDelayMs);
-    connect(&m_lastMessageTimer, &QTimer::timeout, this, &MainWindow::storeLastMessage);
-
     const Twips twips = Twips::of(this);
     setMinimumSize(twips.toPixels(Designed::MinimumWidth), twips.toPixels(Designed::MinimumHeight));
     resize(twips.toPixels(Designed::ClientWidth),
@@ -154,16 +121,6 @@ MainWindow::MainWindow(const MainWindowContext &context)
 }
 
 MainWindow::~MainWindow() = default;
-
-void MainWindow::applyFont()
-{
-    QFont font(QStringLiteral("Verdana"), 8);
-    // Where Verdana is missing the system's sans font stands in.
-    font.setStyleHint(QFont::SansSerif);
-    if (!QFontDatabase::families().contains(QStringLiteral("Verdana")))
-        font.setFamily(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
-    setFont(font);
-}
 
 void MainWindow::buildControls()
 {
@@ -178,7 +135,7 @@ void MainWindow::buildControls()
     cmdMessage->setToolTip(QStringLiteral(
         "Once you are on the page where you can post your message, click here to insert it."));
 
-    Label2 = label(QStringLiteral("Label2"), QStringLiteral("as"), central);
+    Label2 = plainLabel(QStringLiteral("Label2"), QStringLiteral("as"), central);
     twips.place(Label2, Designed::Label2);
 
     cmbConvert = named(new QComboBox(central), QStringLiteral("cmbConvert"));
@@ -250,14 +207,13 @@ void MainWindow::buildControls()
 void MainWindow::buildEditorFrame()
 {
     const Twips twips = Twips::of(this);
-    auto *subjectLabel = label(QStringLiteral("lblSubject"), QStringLiteral("&Subject:"), Frame1);
+    auto *subjectLabel =
+        plainLabel(QStringLiteral("lblSubject"), QStringLiteral("&Subject:"), Frame1);
     twips.place(subjectLabel, Designed::lblSubject);
     txtSubject = named(new QLineEdit(Frame1), QStringLiteral("txtSubject"));
     twips.place(txtSubject, Designed::txtSubject);
     subjectLabel->setBuddy(txtSubject);
-    connect(txtSubject, &QLineEdit::textChanged, this, [this](const QString &subject) {
-        m_context.settings->setValue(DataSection, LastSubjectKey, subject);
-    });
+    connect(txtSubject, &QLineEdit::textChanged, m_editorState, &EditorState::subjectChanged);
 
     const char *pasteToolTips[] = {
         "Click within the Subject field on the form you want to paste into, then click here.",
@@ -272,7 +228,8 @@ void MainWindow::buildEditorFrame()
     cmdPaste[0]->setParent(Frame1);
     twips.place(cmdPaste[0], Designed::cmdPaste0);
 
-    auto *messageLabel = label(QStringLiteral("lblMessage"), QStringLiteral("&Message:"), Frame1);
+    auto *messageLabel =
+        plainLabel(QStringLiteral("lblMessage"), QStringLiteral("&Message:"), Frame1);
     twips.place(messageLabel, Designed::lblMessage);
     txtMessage = named(new MessageEditor(Frame1), QStringLiteral("txtMessage"));
     twips.place(txtMessage, Designed::txtMessage);
@@ -290,13 +247,14 @@ void MainWindow::buildForumsPage()
     cmdAdd2 = named(new QPushButton(QStringLiteral("Add Current URL"), Frame4),
                     QStringLiteral("cmdAdd2"));
     twips.place(cmdAdd2, Designed::cmdAdd2);
-    cmdAdd2->setToolTip(QStringLiteral("Watch the current URL"));
+    cmdAdd2->setToolTip(QStringLiteral("Add the page shown to your forums"));
     cmdDel2 =
         named(new QPushButton(QStringLiteral("Remove URL"), Frame4), QStringLiteral("cmdDel2"));
     twips.place(cmdDel2, Designed::cmdDel2);
-    cmdDel2->setToolTip(QStringLiteral("back"));
+    cmdDel2->setToolTip(QStringLiteral("Remove the selected forum"));
 
-    auto *userLabel = label(QStringLiteral("lblUsername"), QStringLiteral("Username:"), Frame4);
+    auto *userLabel =
+        plainLabel(QStringLiteral("lblUsername"), QStringLiteral("Username:"), Frame4);
     twips.place(userLabel, Designed::lblUsername);
     txtUsername = named(new QLineEdit(Frame4), QStringLiteral("txtUsername"));
     twips.place(txtUsername, Designed::txtUsername);
@@ -304,7 +262,8 @@ void MainWindow::buildForumsPage()
     cmdPaste[1]->setParent(Frame4);
     twips.place(cmdPaste[1], Designed::cmdPaste1);
 
-    auto *passwordLabel = label(QStringLiteral("lblPassword"), QStringLiteral("Password:"), Frame4);
+    auto *passwordLabel =
+        plainLabel(QStringLiteral("lblPassword"), QStringLiteral("Password:"), Frame4);
     twips.place(passwordLabel, Designed::lblPassword);
     txtPassword = named(new QLineEdit(Frame4), QStringLiteral("txtPassword"));
     twips.place(txtPassword, Designed::txtPassword);
@@ -351,7 +310,7 @@ void MainWindow::buildPostsPage()
 void MainWindow::buildBrowserFrame()
 {
     const Twips twips = Twips::of(this);
-    Label5 = label(QStringLiteral("Label5"), QStringLiteral("URL:"), Frame2);
+    Label5 = plainLabel(QStringLiteral("Label5"), QStringLiteral("URL:"), Frame2);
     twips.place(Label5, Designed::Label5);
     Text5 = named(new QLineEdit(Frame2), QStringLiteral("Text5"));
     twips.place(Text5, Designed::Text5);
@@ -496,27 +455,12 @@ void MainWindow::reportDataFileError(const DataFileError &error, const QString &
 
 void MainWindow::restoreEditor()
 {
-    SettingsStore &settings = *m_context.settings;
-    const QString lastMessage = settings.value(DataSection, LastMessageKey, QString());
-    txtSubject->setText(settings.value(DataSection, LastSubjectKey, DefaultSubject));
-    if (!lastMessage.isEmpty() && lastMessage != QLatin1String(" "))
-        txtMessage->setText(lastMessage);
-
-    // The dialect of that name when it still exists; otherwise the stored row, and a row that
-    // is not a whole number or no longer exists falls back to "text".
-    const int namedRow =
-        cmbConvert->findText(settings.value(DataSection, LastConvertNameKey, QString()),
-                             Qt::MatchExactly | Qt::MatchCaseSensitive);
-    bool isNumber = false;
-    const int row =
-        settings.value(DataSection, LastConvertKey, QStringLiteral("0")).toShort(&isNumber);
-    if (namedRow >= 0)
-        cmbConvert->setCurrentIndex(namedRow);
-    else
-        cmbConvert->setCurrentIndex(isNumber && row >= 0 && row < cmbConvert->count() ? row : 0);
-
-    connect(txtMessage, &QPlainTextEdit::textChanged, &m_lastMessageTimer,
-            qOverload<>(&QTimer::start));
+    const EditorState::Restored restored = m_editorState->restore(m_templates.dialectNames());
+    txtSubject->setText(restored.subject);
+    if (restored.message)
+        txtMessage->setText(*restored.message);
+    cmbConvert->setCurrentIndex(restored.dialectRow);
+    connect(txtMessage, &QPlainTextEdit::textChanged, m_editorState, &EditorState::messageEdited);
 }
 
 // The window comes back where the user left it, maximized or not; the first start keeps the
@@ -568,12 +512,6 @@ void MainWindow::newMessage()
 {
     txtMessage->clear();
     txtSubject->clear();
-}
-
-void MainWindow::storeLastMessage()
-{
-    m_context.settings->setValue(DataSection, LastMessageKey, txtMessage->text());
-    m_context.settings->sync();
 }
 
 void MainWindow::handleTabStrip2Click()
@@ -824,14 +762,10 @@ bool MainWindow::mayEndDownloads()
 void MainWindow::UnloadMainWindow()
 {
     // Every step runs even when an earlier one failed; a failed write keeps the old file.
-    m_lastMessageTimer.stop();
     m_watcher->SavePosts();
     m_forums->SaveForums(ForumList::FailureReport::Always);
     m_watcher->SaveSizes();
-    m_context.settings->setValue(DataSection, LastMessageKey, txtMessage->text());
-    m_context.settings->setValue(DataSection, LastConvertKey,
-                                 QString::number(cmbConvert->currentIndex()));
-    m_context.settings->setValue(DataSection, LastConvertNameKey, cmbConvert->currentText());
+    m_editorState->storeAtShutdown(cmbConvert->currentIndex(), cmbConvert->currentText());
     m_context.settings->setValue(SettingsSection, WindowGeometryKey,
                                  QString::fromLatin1(saveGeometry().toBase64()));
     m_context.settings->sync();

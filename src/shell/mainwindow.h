@@ -2,13 +2,12 @@
 
 #include "browser/pagetext.h"
 #include "common/appfolder.h"
+#include "common/brandinfo.h"
 #include "common/textfile.h"
 #include "formatting/markuptemplate.h"
-#include "shell/brandinfo.h"
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QTimer>
 
 #include <array>
 #include <memory>
@@ -17,6 +16,7 @@ class AutoInsert;
 class AuxiliaryWindows;
 class BrowserComponent;
 class DownloadSaver;
+class EditorState;
 struct DataFileError;
 class ForumList;
 class MessageEditor;
@@ -99,7 +99,6 @@ private:
     void buildBrowserFrame();
     void buildMenus();
     void buildStatusBar();
-    void applyFont();
     void applyLayout();
     void restoreEditor();
     void restoreWindowGeometry();
@@ -109,7 +108,6 @@ private:
     bool mayEndDownloads();
     void connectForums();
     void newMessage();
-    void storeLastMessage();
     void handleTabStrip2Click();
     void handleTabStrip1Click();
     // Shows the "Your Posts" page with its list on tab 1 (all posts) or 2 (new replies).
@@ -130,7 +128,7 @@ private:
 
     MainWindowContext m_context;
     TemplateStore m_templates;
-    QTimer m_lastMessageTimer;
+    EditorState *m_editorState = nullptr;
     // The forums and their logins, shown on the "Your Forums" page.
     ForumList *m_forums;
     // The watched posts, shown on the "Your Posts" page.

@@ -101,17 +101,18 @@ void PageFetcher::setCookieSource(const QNetworkCookieJar *jar, const QByteArray
 void PageFetcher::StartFetch(const QString &address)
 {
     dropSocket();
+    ++m_fetchNumber;
     m_meter = ResponseMeter();
     m_requestBytesWritten = 0;
 
     const FetchTarget target = ParseFetchAddress(address);
     if (!target.ok()) {
-        Q_EMIT failed(startMessage(target.errorNumber, target.error));
+        fail(startMessage(target.errorNumber, target.error));
         return;
     }
     if (target.secure && !QSslSocket::supportsSsl()) {
-        Q_EMIT failed(startMessage(QAbstractSocket::SslInternalError,
-                                   QStringLiteral("Secure connections are not available.")));
+        fail(startMessage(QAbstractSocket::SslInternalError,
+                          QStringLiteral("Secure connections are not available.")));
         return;
     }
     m_request = m_cookieJar
@@ -237,10 +238,18 @@ void PageFetcher::handleWholeFetchLimit()
                           .arg(seconds(m_settings.wholeFetchLimit))));
 }
 
+// The failure is reported from the event loop, never inside StartFetch, where the socket may
+// also fail at once; a newer StartFetch or the fetcher's end cancels the report.
 void PageFetcher::fail(const QString &message)
 {
     dropSocket();
-    Q_EMIT failed(message);
+    QMetaObject::invokeMethod(
+        this,
+        [this, message, fetch = m_fetchNumber] {
+            if (fetch == m_fetchNumber)
+                Q_EMIT failed(message);
+        },
+        Qt::QueuedConnection);
 }
 
 // The socket may be the sender of the signal being handled, so it goes once control is

@@ -35,7 +35,8 @@ struct FetchSettings
 // status and redirects are not looked at; the number is only compared with an earlier one of
 // the same kind. A response cut short (before the header's end, the declared length or the
 // last chunk) fails, so that it is never taken for a changed page. Everything runs in the
-// socket's signals.
+// socket's signals: completed() and failed() always come from the event loop, never from inside
+// StartFetch.
 class PageFetcher final : public QObject
 {
     Q_OBJECT
@@ -46,8 +47,9 @@ public:
     explicit PageFetcher(const FetchSettings &settings, QObject *parent = nullptr);
     ~PageFetcher() override;
 
-    // Starts measuring the page; a fetch still in progress is dropped without any event.
-    // An address that cannot be fetched fails at once.
+    // Starts measuring the page; a fetch still in progress, or one whose failure is still to be
+    // reported, is dropped without any event. An address that cannot be fetched fails without
+    // a connection being tried.
     void StartFetch(const QString &address);
     // The bytes after the header received so far (all bytes while no header end has come).
     qint64 BodyBytes() const { return m_meter.bodyBytes(); }
@@ -85,4 +87,6 @@ private:
     ResponseMeter m_meter;
     QByteArray m_request;
     qint64 m_requestBytesWritten = 0;
+    // Counts the fetches started, so the failure of a dropped one is never reported.
+    quint64 m_fetchNumber = 0;
 };

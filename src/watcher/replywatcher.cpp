@@ -191,24 +191,15 @@ void ReplyWatcher::StartReplyCheck()
 
 void ReplyWatcher::CheckNextPost()
 {
-    // A fetch that fails as it starts reports at once; the loop then goes on with the next
-    // post instead of going deeper into the stack.
-    for (;;) {
-        while (m_currentPost < m_checkedAddresses.size() &&
-               !storedSize(m_checkedAddresses.at(m_currentPost), m_currentPost))
-            ++m_currentPost;
-        Q_EMIT panelTextChanged(1, QStringLiteral("checking post %1").arg(m_currentPost + 1));
-        if (m_currentPost >= m_checkedAddresses.size()) {
-            finishReplyCheck();
-            return;
-        }
-        m_checkStartFailed = false;
-        m_startingCheckFetch = true;
-        m_checkFetcher.StartFetch(m_checkedAddresses.at(m_currentPost));
-        m_startingCheckFetch = false;
-        if (!m_checkStartFailed)
-            return;
+    while (m_currentPost < m_checkedAddresses.size() &&
+           !storedSize(m_checkedAddresses.at(m_currentPost), m_currentPost))
+        ++m_currentPost;
+    Q_EMIT panelTextChanged(1, QStringLiteral("checking post %1").arg(m_currentPost + 1));
+    if (m_currentPost >= m_checkedAddresses.size()) {
+        finishReplyCheck();
+        return;
     }
+    m_checkFetcher.StartFetch(m_checkedAddresses.at(m_currentPost));
 }
 
 void ReplyWatcher::handleCheckCompleted(qint64 bodyBytes)
@@ -227,10 +218,6 @@ void ReplyWatcher::handleCheckFailed(const QString &message)
 {
     m_failedChecks.append({m_checkedAddresses.at(m_currentPost), message});
     ++m_currentPost;
-    if (m_startingCheckFetch) {
-        m_checkStartFailed = true;
-        return;
-    }
     CheckNextPost();
 }
 

@@ -118,6 +118,4 @@ private:
     QStringList m_checkedAddresses; // the posts as they were when the run started
     int m_currentPost = 0;
     QList<FailedCheck> m_failedChecks;
-    bool m_startingCheckFetch = false;
-    bool m_checkStartFailed = false;
 };

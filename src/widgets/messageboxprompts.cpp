@@ -1,6 +1,6 @@
 #include "messageboxprompts.h"
 
-#include "shell/longtextbox.h"
+#include "widgets/longtextbox.h"
 
 #include <QMessageBox>
 

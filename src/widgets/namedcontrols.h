@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStyle>
+
+class QLabel;
+class QToolButton;
+class QWidget;
+
+// Controls are found by their names, in the program and in its tests: each is made with its
+// object name set.
+
+template <typename Widget> Widget *named(Widget *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+// A label that shows its caption as plain text, never as markup.
+QLabel *plainLabel(const QString &name, const QString &caption, QWidget *parent);
+
+// A button with a picture from the style above its caption.
+QToolButton *pictureButton(const QString &name, const QString &caption, QStyle::StandardPixmap icon,
+                           QWidget *parent);
