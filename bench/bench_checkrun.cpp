@@ -102,9 +102,11 @@ int main(int argc, char *argv[])
 
     PrintedPrompts prompts;
     ReplyWatcher watcher(appFolder, &prompts);
-    QString error;
-    if (!watcher.LoadPosts(&error) || !watcher.LoadSizes(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    std::optional<Failure> unreadable = watcher.LoadPosts();
+    if (!unreadable)
+        unreadable = watcher.LoadSizes();
+    if (unreadable) {
+        std::fprintf(stderr, "%s\n", qPrintable(FailureMessage(*unreadable, "read")));
         return 1;
     }
     QNetworkCookieJar jar;

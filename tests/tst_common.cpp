@@ -1,3 +1,4 @@
+#include "common/failure.h"
 #include "common/fileexists.h"
 #include "common/settingsstore.h"
 #include "common/textfile.h"
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void readLines();
     void writeRecordFileFollowsRecordsWithEmptyLines();
     void writeReportsFailure();
+    void failureMessage_data();
+    void failureMessage();
     void bytesSurviveReadAndWrite_data();
     void bytesSurviveReadAndWrite();
     void characterMissingFromWindows1252WritesUtf8();
@@ -101,31 +104,67 @@ void TestCommon::readLines()
     QFETCH(QStringList, records);
     TempAppFolder temp;
     QVERIFY(temp.writeBytes(QStringLiteral("f.txt"), bytes));
-    const TextFileLines lines = ReadTextLines(temp.filePath(QStringLiteral("f.txt")));
+    const Result<TextFileLines> lines = ReadTextLines(temp.filePath(QStringLiteral("f.txt")));
     QVERIFY(lines.ok());
-    QCOMPARE(lines.lines, allLines);
-    QCOMPARE(ReadRecordLines(temp.filePath(QStringLiteral("f.txt"))).lines, records);
+    QCOMPARE(lines->lines, allLines);
+    const Result<TextFileLines> recordLines =
+        ReadRecordLines(temp.filePath(QStringLiteral("f.txt")));
+    QVERIFY(recordLines.ok());
+    QCOMPARE(recordLines->lines, records);
 }
 
 void TestCommon::writeRecordFileFollowsRecordsWithEmptyLines()
 {
     TempAppFolder temp;
     const QString path = temp.filePath(QStringLiteral("f.txt"));
-    QVERIFY(!WriteRecordFile(path, {"one", "grüß"}).failed());
+    QVERIFY(WriteRecordFile(path, {"one", "grüß"}).ok());
     QCOMPARE(temp.readBytes(QStringLiteral("f.txt")),
              QByteArray("one\r\n\r\ngr\xc3\xbc\xc3\x9f\r\n\r\n"));
-    QVERIFY(!WriteRecordFile(path, {}).failed());
+    QVERIFY(WriteRecordFile(path, {}).ok());
     QCOMPARE(temp.readBytes(QStringLiteral("f.txt")), QByteArray());
 }
 
 void TestCommon::writeReportsFailure()
 {
     TempAppFolder temp;
-    const FileWriteResult error =
-        WriteWholeFile(temp.filePath(QStringLiteral("missing/f.txt")), QStringLiteral("x"));
-    QVERIFY(error.failed());
-    QVERIFY(!error.reason.isEmpty());
-    QVERIFY(!ReadTextLines(temp.filePath(QStringLiteral("missing/f.txt"))).ok());
+    const QString path = temp.filePath(QStringLiteral("missing/f.txt"));
+    const Result<TextEncoding> written = WriteWholeFile(path, QStringLiteral("x"));
+    QVERIFY(!written.ok());
+    QCOMPARE(written.failure().what, path);
+    QVERIFY(!written.failure().why.isEmpty());
+    QVERIFY(written.failure().number != QFileDevice::NoError);
+    const Result<TextFileLines> read = ReadTextLines(path);
+    QVERIFY(!read.ok());
+    QCOMPARE(read.failure().what, path);
+    QVERIFY(!read.failure().why.isEmpty());
+}
+
+void TestCommon::failureMessage_data()
+{
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<QString>("wording");
+    QTest::addColumn<QString>("message");
+    const Failure diskFull{QStringLiteral("/data/posts.txt"), QStringLiteral("Disk full"), 4};
+    QTest::newRow("data file") << diskFull << DataFileFailureWording
+                               << QStringLiteral("The data file /data/posts.txt could not be "
+                                                 "saved.\n\nDisk full");
+    QTest::newRow("number, no path") << diskFull << QStringLiteral("Error {number}: {why}")
+                                     << QStringLiteral("Error 4: Disk full");
+    QTest::newRow("placeholder twice, unknown one kept")
+        << diskFull << QStringLiteral("{why}{why} {when}")
+        << QStringLiteral("Disk fullDisk full {when}");
+    // A reason or path that looks like a placeholder is shown as it is.
+    QTest::newRow("placeholder in the texts put in")
+        << Failure{QStringLiteral("/{why}"), QStringLiteral("{what} %1"), 1}
+        << QStringLiteral("{what}|{why}") << QStringLiteral("/{why}|{what} %1");
+}
+
+void TestCommon::failureMessage()
+{
+    QFETCH(Failure, failure);
+    QFETCH(QString, wording);
+    QFETCH(QString, message);
+    QCOMPARE(FailureMessage(failure, QStringLiteral("saved"), wording), message);
 }
 
 void TestCommon::bytesSurviveReadAndWrite_data()
@@ -158,17 +197,18 @@ void TestCommon::bytesSurviveReadAndWrite()
     TempAppFolder temp;
     const QString path = temp.filePath(QStringLiteral("f.txt"));
     QVERIFY(temp.writeBytes(QStringLiteral("f.txt"), bytes));
-    const TextFileLines read = ReadTextLines(path);
-    QCOMPARE(int(read.encoding), encoding);
-    QCOMPARE(read.lines.value(0), firstLine);
+    const Result<TextFileLines> read = ReadTextLines(path);
+    QVERIFY(read.ok());
+    QCOMPARE(int(read->encoding), encoding);
+    QCOMPARE(read->lines.value(0), firstLine);
 
     // Written back as read, the file keeps every byte.
-    QString text = read.lines.join(CrLf);
+    QString text = read->lines.join(CrLf);
     if (bytes.endsWith("\r\n"))
         text += CrLf;
-    const FileWriteResult written = WriteWholeFile(path, text, read.encoding);
-    QVERIFY(!written.failed());
-    QCOMPARE(int(written.encoding), encoding);
+    const Result<TextEncoding> written = WriteWholeFile(path, text, read->encoding);
+    QVERIFY(written.ok());
+    QCOMPARE(int(written.value()), encoding);
     QCOMPARE(temp.readBytes(QStringLiteral("f.txt")), bytes);
 }
 
@@ -176,9 +216,10 @@ void TestCommon::characterMissingFromWindows1252WritesUtf8()
 {
     TempAppFolder temp;
     const QString path = temp.filePath(QStringLiteral("f.txt"));
-    const FileWriteResult written = WriteWholeFile(path, u"José 😀"_qs, TextEncoding::Windows1252);
-    QVERIFY(!written.failed());
-    QCOMPARE(int(written.encoding), int(TextEncoding::Utf8));
+    const Result<TextEncoding> written =
+        WriteWholeFile(path, u"José 😀"_qs, TextEncoding::Windows1252);
+    QVERIFY(written.ok());
+    QCOMPARE(int(written.value()), int(TextEncoding::Utf8));
     QCOMPARE(temp.readBytes(QStringLiteral("f.txt")), QByteArray("Jos\xc3\xa9 \xf0\x9f\x98\x80"));
 }
 
@@ -204,15 +245,16 @@ void TestCommon::changedFileReadsBackAsWritten()
     TempAppFolder temp;
     const QString path = temp.filePath(QStringLiteral("f.txt"));
     QVERIFY(temp.writeBytes(QStringLiteral("f.txt"), bytes));
-    const TextFileLines read = ReadTextLines(path);
-    QCOMPARE(int(read.encoding), int(TextEncoding::Windows1252));
-    QStringList lines = read.lines;
+    const Result<TextFileLines> read = ReadTextLines(path);
+    QVERIFY(read.ok());
+    QCOMPARE(int(read->encoding), int(TextEncoding::Windows1252));
+    QStringList lines = read->lines;
     QVERIFY(lines.removeOne(removed));
 
-    QVERIFY(!WriteWholeFile(path, lines.join(CrLf), read.encoding).failed());
-    const TextFileLines reread = ReadTextLines(path);
+    QVERIFY(WriteWholeFile(path, lines.join(CrLf), read->encoding).ok());
+    const Result<TextFileLines> reread = ReadTextLines(path);
     QVERIFY(reread.ok());
-    QCOMPARE(reread.lines, lines);
+    QCOMPARE(reread->lines, lines);
 }
 
 void TestCommon::startUpRemovesLeftoversOfKilledWrites()
@@ -228,7 +270,7 @@ void TestCommon::startUpRemovesLeftoversOfKilledWrites()
         QVERIFY(temp.writeBytes(name, "copy"));
     QVERIFY(temp.writeBytes(DataFile::Messages, "kept|s\r\n"));
 
-    QVERIFY(!EnsureDataFiles(temp.folder()).isError());
+    QVERIFY(!EnsureDataFiles(temp.folder()));
     QStringList expected = others;
     expected << DataFile::HtmlTemp << DataFile::Messages << DataFile::Posts << DataFile::Forums
              << DataFile::Sizes;

@@ -65,10 +65,10 @@ public:
                          [this](bool enabled) { boxesEnabled = enabled; });
         QObject::connect(forums.get(), &ForumList::statusText,
                          [this](const QString &text) { panel2 = text; });
-        loadError = forums->LoadForums();
+        loadFailure = forums->LoadForums();
     }
 
-    bool isValid() const { return forums && loadError.isNull(); }
+    bool isValid() const { return forums && !loadFailure; }
     QStringList urls() const { return forums->lstPosts2()->stringList(); }
     QStringList logins() const { return forums->lstLogins()->stringList(); }
     QByteArray file() const { return temp.readBytes(ForumsFile); }
@@ -88,7 +88,7 @@ public:
     TempAppFolder temp;
     RecordingPrompts prompts;
     std::unique_ptr<ForumList> forums;
-    QString loadError;
+    std::optional<Failure> loadFailure;
     QString user = QStringLiteral("(never shown)");
     QString password = QStringLiteral("(never shown)");
     bool boxesEnabled = false;
@@ -172,10 +172,10 @@ void TestForumList::readsFile()
     QFETCH(QStringList, logins);
     TempAppFolder temp;
     QVERIFY(temp.writeBytes(ForumsFile, bytes));
-    const ForumRows rows = ReadForumsFile(temp.filePath(ForumsFile));
-    QVERIFY(rows.error.isNull());
-    QCOMPARE(rows.urls, urls);
-    QCOMPARE(rows.logins, logins);
+    const Result<ForumRows> rows = ReadForumsFile(temp.filePath(ForumsFile));
+    QVERIFY(rows.ok());
+    QCOMPARE(rows->urls, urls);
+    QCOMPARE(rows->logins, logins);
 }
 
 void TestForumList::writesFile_data()
@@ -220,16 +220,17 @@ void TestForumList::writesFile()
     QFETCH(int, writtenEncoding);
     TempAppFolder temp;
     const QString path = temp.filePath(ForumsFile);
-    const FileWriteResult result =
+    const Result<TextEncoding> written =
         WriteForumsFile(path, urls, logins, static_cast<TextEncoding>(encoding));
-    QVERIFY(!result.failed());
-    QCOMPARE(int(result.encoding), writtenEncoding);
+    QVERIFY(written.ok());
+    QCOMPARE(int(written.value()), writtenEncoding);
     QCOMPARE(temp.readBytes(ForumsFile), bytes);
     QCOMPARE(unixPermissions(path), OwnerOnly);
 
-    const ForumRows reread = ReadForumsFile(path);
-    QCOMPARE(reread.urls, urls);
-    QCOMPARE(reread.logins, logins);
+    const Result<ForumRows> reread = ReadForumsFile(path);
+    QVERIFY(reread.ok());
+    QCOMPARE(reread->urls, urls);
+    QCOMPARE(reread->logins, logins);
 }
 
 void TestForumList::failedWriteKeepsOldFile_data()
@@ -245,7 +246,7 @@ void TestForumList::failedWriteKeepsOldFile()
     TempAppFolder temp;
     const QString path = temp.filePath(ForumsFile);
     const QByteArray old = "http://a.example/|ann|pa\r\n\r\n";
-    QVERIFY(!WriteForumsFile(path, {"http://a.example/"}, {"ann|pa"}, TextEncoding::Utf8).failed());
+    QVERIFY(WriteForumsFile(path, {"http://a.example/"}, {"ann|pa"}, TextEncoding::Utf8).ok());
     if (!diskFull) {
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir(temp.folder().path()).mkdir(ForumsFile));
@@ -253,16 +254,17 @@ void TestForumList::failedWriteKeepsOldFile()
 
     const QStringList urls{"http://a.example/", "http://b.example/a-long-address"};
     const QStringList logins{"ann|pa", "bob|a-long-password"};
-    FileWriteResult result;
+    std::optional<Result<TextEncoding>> written;
     if (diskFull) {
         const FileSizeLimit limit(old.size());
         QVERIFY(limit.isSet());
-        result = WriteForumsFile(path, urls, logins, TextEncoding::Utf8);
+        written = WriteForumsFile(path, urls, logins, TextEncoding::Utf8);
     } else {
-        result = WriteForumsFile(path, urls, logins, TextEncoding::Utf8);
+        written = WriteForumsFile(path, urls, logins, TextEncoding::Utf8);
     }
-    QVERIFY(result.failed());
-    QVERIFY(!result.reason.isEmpty());
+    QVERIFY(!written->ok());
+    QCOMPARE(written->failure().what, path);
+    QVERIFY(!written->failure().why.isEmpty());
     if (diskFull) {
         QCOMPARE(temp.readBytes(ForumsFile), old);
         QCOMPARE(unixPermissions(path), OwnerOnly);
@@ -281,12 +283,15 @@ void TestForumList::loadNarrowsPermissionsAndReportsUnreadableFile()
     const QString path = f.temp.filePath(ForumsFile);
     QVERIFY(QFile::setPermissions(path, OwnerOnly | QFileDevice::ReadGroup |
                                             QFileDevice::ReadOther | QFileDevice::WriteOther));
-    QVERIFY(f.forums->LoadForums().isNull());
+    QVERIFY(!f.forums->LoadForums());
     QCOMPARE(unixPermissions(path), OwnerOnly);
     QCOMPARE(f.urls(), QStringList{"http://a.example/"});
 
     QVERIFY(f.putFolderInFilesPlace());
-    QVERIFY(!f.forums->LoadForums().isEmpty());
+    const std::optional<Failure> unreadable = f.forums->LoadForums();
+    QVERIFY(unreadable);
+    QCOMPARE(unreadable->what, path);
+    QVERIFY(!unreadable->why.isEmpty());
     QCOMPARE(f.urls(), QStringList{"http://a.example/"});
     QCOMPARE(f.logins(), QStringList{"ann|pa"});
 }
@@ -449,9 +454,10 @@ void TestForumList::removeForum()
     }
     QCOMPARE(f.user, QString());
     QCOMPARE(f.password, QString());
-    const ForumRows saved = ReadForumsFile(f.temp.filePath(ForumsFile));
-    QCOMPARE(saved.urls, urls);
-    QCOMPARE(saved.logins, logins);
+    const Result<ForumRows> saved = ReadForumsFile(f.temp.filePath(ForumsFile));
+    QVERIFY(saved.ok());
+    QCOMPARE(saved->urls, urls);
+    QCOMPARE(saved->logins, logins);
 
     // What is typed after the removal belongs to no forum.
     f.forums->StoreLogin(QStringLiteral("eve"), QStringLiteral("pe"));
@@ -482,7 +488,7 @@ void TestForumList::removalLeavesOtherLoginsAsTyped()
 
     // The next start reads the login that was shown.
     ForumList restarted(f.temp.folder(), f.prompts, QStringLiteral("Kelvadin"));
-    QVERIFY(restarted.LoadForums().isNull());
+    QVERIFY(!restarted.LoadForums());
     QCOMPARE(restarted.lstPosts2()->stringList(), QStringList{"http://b.example/"});
     QCOMPARE(restarted.lstLogins()->stringList(), QStringList{login});
 }

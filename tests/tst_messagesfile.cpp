@@ -178,8 +178,9 @@ void TestMessagesFile::failedWriteKeepsFileAndTellsUser()
     const QByteArray before("caf\xe9|1\r\nold|2\r\n\r\n");
     QVERIFY(temp.writeBytes(DataFile::Messages, before));
     RecordingPrompts prompts;
-    const auto diskFull = [](const QString &, const QString &, TextEncoding) {
-        return FileWriteResult{QFileDevice::WriteError, QStringLiteral("No space left on device")};
+    const auto diskFull = [](const QString &path, const QString &, TextEncoding) {
+        return Result<TextEncoding>(
+            Failure{path, QStringLiteral("No space left on device"), QFileDevice::WriteError});
     };
     MessagesFile messages(temp.folder(), prompts, QStringLiteral("Kelvadin"), diskFull);
     QSignalSpy changed(&messages, &MessagesFile::changed);

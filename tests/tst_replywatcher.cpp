@@ -139,9 +139,13 @@ ReplyWatcher &TestReplyWatcher::load(const QStringList &posts, const QStringList
     const bool written = m_temp->writeBytes(QStringLiteral("posts.txt"), records(posts)) &&
                          m_temp->writeBytes(QStringLiteral("sizes.txt"), records(sizes));
     m_watcher = std::make_unique<ReplyWatcher>(m_temp->folder(), m_prompts.get());
-    QString error;
-    if (!written || !m_watcher->LoadPosts(&error) || !m_watcher->LoadSizes(&error))
-        qFatal("could not set up the data folder: %s", qPrintable(error));
+    if (!written)
+        qFatal("could not set up the data folder");
+    std::optional<Failure> unreadable = m_watcher->LoadPosts();
+    if (!unreadable)
+        unreadable = m_watcher->LoadSizes();
+    if (unreadable)
+        qFatal("could not read the data folder: %s", qPrintable(unreadable->why));
     return *m_watcher;
 }
 
@@ -151,9 +155,8 @@ void TestReplyWatcher::loadDropsBlankLinesOnly()
                                             "\r\n\r\n\r\n"));
     QVERIFY(m_temp->writeBytes("sizes.txt", "\r\n"));
     ReplyWatcher watcher(m_temp->folder(), m_prompts.get());
-    QString error;
-    QVERIFY(watcher.LoadPosts(&error));
-    QVERIFY(watcher.LoadSizes(&error));
+    QVERIFY(!watcher.LoadPosts());
+    QVERIFY(!watcher.LoadSizes());
     QCOMPARE(watcher.posts()->stringList(),
              (QStringList{"http://a.example/1", "  http://a.example/2 "}));
     QCOMPARE(watcher.sizes()->stringList(), QStringList());
@@ -164,9 +167,10 @@ void TestReplyWatcher::unreadableFileStopsLoad()
 {
     QVERIFY(QDir(m_temp->folder().path()).mkdir("sizes.txt"));
     ReplyWatcher watcher(m_temp->folder(), m_prompts.get());
-    QString error;
-    QVERIFY(!watcher.LoadSizes(&error));
-    QVERIFY(!error.isEmpty());
+    const std::optional<Failure> unreadable = watcher.LoadSizes();
+    QVERIFY(unreadable);
+    QCOMPARE(unreadable->what, m_temp->folder().filePath("sizes.txt"));
+    QVERIFY(!unreadable->why.isEmpty());
 }
 
 void TestReplyWatcher::watchStoresPlaceholderThenSize()
@@ -281,8 +285,7 @@ void TestReplyWatcher::removeWatch()
     QCOMPARE(m_temp->readBytes("sizes.txt"), records(sizesAfter));
 
     ReplyWatcher restarted(m_temp->folder(), m_prompts.get());
-    QString error;
-    QVERIFY(restarted.LoadPosts(&error) && restarted.LoadSizes(&error));
+    QVERIFY(!restarted.LoadPosts() && !restarted.LoadSizes());
     QCOMPARE(restarted.posts()->stringList(), postsAfter);
     QCOMPARE(restarted.sizes()->stringList(), sizesAfter);
 }
@@ -305,8 +308,7 @@ void TestReplyWatcher::failedFirstMeasurementKeepsPlaceholder()
     m_server.setScript("/fails", page(5000));
     m_watcher.reset();
     ReplyWatcher restarted(m_temp->folder(), m_prompts.get());
-    QString error;
-    QVERIFY(restarted.LoadPosts(&error) && restarted.LoadSizes(&error));
+    QVERIFY(!restarted.LoadPosts() && !restarted.LoadSizes());
     QCOMPARE(restarted.posts()->stringList(), (QStringList{url("/a"), url("/fails")}));
     QCOMPARE(restarted.sizes()->stringList(), (QStringList{"10", "-1"}));
 

@@ -35,9 +35,9 @@ void AutoInsert::FindPostingForm(const BrowserComponent::BodyMarkup &markup,
     }
     const QString prepared = PreparePostingMarkup(markup.outerHtml) + CrLf;
     // The page may show the user's private messages.
-    if (WriteWholeFile(m_folder.filePath(DataFile::HtmlTemp), prepared, TextEncoding::Utf8,
-                       OwnerOnly)
-            .failed()) {
+    const Result<TextEncoding> kept = WriteWholeFile(m_folder.filePath(DataFile::HtmlTemp),
+                                                     prepared, TextEncoding::Utf8, OwnerOnly);
+    if (!kept.ok()) {
         reportFailure();
         return;
     }

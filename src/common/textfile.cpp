@@ -108,61 +108,63 @@ QByteArray EncodeText(const QString &text, TextEncoding encoding, TextEncoding *
     return text.toUtf8();
 }
 
-TextFileLines ReadTextLines(const QString &path)
+namespace {
+Failure failureOf(const QString &path, const QFileDevice &file)
+{
+    const int number =
+        file.error() == QFileDevice::NoError ? QFileDevice::UnspecifiedError : file.error();
+    return {path, file.errorString(), number};
+}
+} // namespace
+
+Result<TextFileLines> ReadTextLines(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {{}, file.errorString()};
+        return failureOf(path, file);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return {{}, file.errorString()};
+        return failureOf(path, file);
     TextFileLines result;
     result.lines = SplitLines(DecodeText(bytes, &result.encoding));
     return result;
 }
 
-TextFileLines ReadRecordLines(const QString &path)
+Result<TextFileLines> ReadRecordLines(const QString &path)
 {
-    TextFileLines result = ReadTextLines(path);
-    result.lines.removeIf(
-        [](const QString &line) { return line.isEmpty() || line == QLatin1String(" "); });
+    Result<TextFileLines> result = ReadTextLines(path);
+    if (result.ok()) {
+        result.value().lines.removeIf(
+            [](const QString &line) { return line.isEmpty() || line == QLatin1String(" "); });
+    }
     return result;
 }
 
-namespace {
-FileWriteResult errorOf(const QSaveFile &file)
+Result<TextEncoding> WriteWholeFile(const QString &path, const QString &text, TextEncoding encoding,
+                                    QFileDevice::Permissions permissions)
 {
-    const int number =
-        file.error() == QFileDevice::NoError ? QFileDevice::UnspecifiedError : file.error();
-    return {number, file.errorString()};
-}
-} // namespace
-
-FileWriteResult WriteWholeFile(const QString &path, const QString &text, TextEncoding encoding,
-                               QFileDevice::Permissions permissions)
-{
-    FileWriteResult result;
-    const QByteArray bytes = EncodeText(text, encoding, &result.encoding);
+    TextEncoding used = TextEncoding::Utf8;
+    const QByteArray bytes = EncodeText(text, encoding, &used);
     // Unbuffered, with every write checked: QSaveFile commits a file whose buffered tail
     // failed to reach the disk (a full disk would leave a cut file in place of the old one).
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return errorOf(file);
+        return failureOf(path, file);
     if (permissions && !file.setPermissions(permissions))
-        return errorOf(file);
+        return failureOf(path, file);
     for (qint64 written = 0; written < bytes.size();) {
         const qint64 chunk = file.write(bytes.constData() + written, bytes.size() - written);
         if (chunk <= 0)
-            return errorOf(file);
+            return failureOf(path, file);
         written += chunk;
     }
     if (!file.commit())
-        return errorOf(file);
-    return result;
+        return failureOf(path, file);
+    return used;
 }
 
-FileWriteResult WriteRecordFile(const QString &path, const QStringList &records,
-                                TextEncoding encoding, QFileDevice::Permissions permissions)
+Result<TextEncoding> WriteRecordFile(const QString &path, const QStringList &records,
+                                     TextEncoding encoding, QFileDevice::Permissions permissions)
 {
     QString text;
     for (const QString &record : records)

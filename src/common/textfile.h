@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/failure.h"
+
 #include <QFileDevice>
 #include <QString>
 #include <QStringList>
@@ -8,14 +10,11 @@
 // older tools come in Windows-1252 and are written back that way, so their bytes survive.
 enum class TextEncoding { Utf8, Windows1252 };
 
-// Result of reading a text file: the lines and their encoding, or the system's reason it could
-// not be read.
+// The lines of a text file and the encoding they were read in.
 struct TextFileLines
 {
     QStringList lines;
-    QString error;
     TextEncoding encoding = TextEncoding::Utf8;
-    bool ok() const { return error.isNull(); }
 };
 
 // Splits text into lines. A line ends at CR or at CR LF; a lone LF stays inside its line.
@@ -35,32 +34,23 @@ QString DecodeText(const QByteArray &bytes, TextEncoding *encoding);
 // which encoding the bytes are in.
 QByteArray EncodeText(const QString &text, TextEncoding encoding, TextEncoding *used = nullptr);
 
-// Reads every line of a data file.
-TextFileLines ReadTextLines(const QString &path);
+// Reads every line of a data file, or tells why it could not be read.
+Result<TextFileLines> ReadTextLines(const QString &path);
 
 // Reads the record lines of a data file: lines that are empty or exactly one space are skipped.
-TextFileLines ReadRecordLines(const QString &path);
-
-// How a whole-file write went: on failure the file error's number and the system's
-// description; on success the encoding the file was written in.
-struct FileWriteResult
-{
-    int number = 0;
-    QString reason;
-    TextEncoding encoding = TextEncoding::Utf8;
-    bool failed() const { return number != 0; }
-};
+Result<TextFileLines> ReadRecordLines(const QString &path);
 
 // Writes the whole file at once with exactly the given text, in the given encoding where the
-// text fits it (EncodeText). When the write fails the old file stays whole.
-FileWriteResult WriteWholeFile(const QString &path, const QString &text,
-                               TextEncoding encoding = TextEncoding::Utf8,
-                               QFileDevice::Permissions permissions = {});
+// text fits it (EncodeText). Gives the encoding the file was written in; when the write fails
+// the old file stays whole.
+Result<TextEncoding> WriteWholeFile(const QString &path, const QString &text,
+                                    TextEncoding encoding = TextEncoding::Utf8,
+                                    QFileDevice::Permissions permissions = {});
 
 // Writes the whole file at once, each record followed by CR LF and an empty line.
-FileWriteResult WriteRecordFile(const QString &path, const QStringList &records,
-                                TextEncoding encoding = TextEncoding::Utf8,
-                                QFileDevice::Permissions permissions = {});
+Result<TextEncoding> WriteRecordFile(const QString &path, const QStringList &records,
+                                     TextEncoding encoding = TextEncoding::Utf8,
+                                     QFileDevice::Permissions permissions = {});
 
 inline const QString CrLf = QStringLiteral("\r\n");
 

@@ -7,6 +7,8 @@
 
 namespace {
 const QString NewForumLogin = QStringLiteral("Enter Username|");
+const QString SaveFailureWording =
+    QStringLiteral("There was an error saving your logins.\r\n\r\nError Number {number}\r\n{why}");
 } // namespace
 
 ForumList::ForumList(const AppFolder &folder, Prompts &prompts, const QString &promptTitle,
@@ -31,36 +33,33 @@ bool ForumList::isRow(int row) const
     return row >= 0 && row < m_urls.rowCount();
 }
 
-QString ForumList::LoadForums()
+std::optional<Failure> ForumList::LoadForums()
 {
     const QString path = m_folder.filePath(DataFile::Forums);
     NarrowToOwner(path);
-    const ForumRows rows = ReadForumsFile(path);
-    if (!rows.error.isNull())
-        return rows.error;
+    const Result<ForumRows> rows = ReadForumsFile(path);
+    if (!rows.ok())
+        return rows.failure();
     m_selection.clear();
-    m_urls.setStringList(rows.urls);
-    m_logins.setStringList(rows.logins);
-    m_encoding = rows.encoding;
-    return {};
+    m_urls.setStringList(rows->urls);
+    m_logins.setStringList(rows->logins);
+    m_encoding = rows->encoding;
+    return std::nullopt;
 }
 
 void ForumList::SaveForums(FailureReport report)
 {
-    const FileWriteResult result =
+    const Result<TextEncoding> written =
         WriteForumsFile(m_folder.filePath(DataFile::Forums), m_urls.stringList(),
                         m_logins.stringList(), m_encoding);
-    const bool tell = m_saveFailures.tellAbout(result.failed());
-    if (!result.failed()) {
-        m_encoding = result.encoding;
+    const bool tell = m_saveFailures.tellAbout(!written.ok());
+    if (written.ok()) {
+        m_encoding = written.value();
         return;
     }
     if (!tell && report == FailureReport::OncePerFailure)
         return;
-    m_prompts.show(QStringLiteral("There was an error saving your logins.\r\n\r\n"
-                                  "Error Number %1\r\n%2")
-                       .arg(result.number)
-                       .arg(result.reason),
+    m_prompts.show(FailureMessage(written.failure(), QStringLiteral("saved"), SaveFailureWording),
                    m_promptTitle, Prompts::Icon::Critical, Prompts::Buttons::Ok);
 }
 

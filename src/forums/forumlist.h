@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QStringListModel>
 
+#include <optional>
+
 class Prompts;
 
 // The user's forums with their logins: the addresses (the visible list) paired by row with the
@@ -40,9 +42,9 @@ public:
     QItemSelectionModel *selection() { return &m_selection; }
     int selectedRow() const;
 
-    // Reads posts2.txt into the lists, first making it readable by its owner only. Returns the
-    // system's reason when the file cannot be read (null on success); the lists stay as they were.
-    QString LoadForums();
+    // Reads posts2.txt into the lists, first making it readable by its owner only. When the file
+    // cannot be read the lists stay as they were.
+    std::optional<Failure> LoadForums();
     // Writes both lists to posts2.txt in the encoding it was read in; a failure is shown in a
     // message box and the lists stay in memory for the next save.
     void SaveForums(FailureReport report = FailureReport::OncePerFailure);

@@ -2,13 +2,14 @@
 
 #include <QFile>
 
-ForumRows ReadForumsFile(const QString &path)
+Result<ForumRows> ReadForumsFile(const QString &path)
 {
-    const TextFileLines file = ReadRecordLines(path);
+    const Result<TextFileLines> file = ReadRecordLines(path);
+    if (!file.ok())
+        return file.failure();
     ForumRows rows;
-    rows.error = file.error;
-    rows.encoding = file.encoding;
-    for (const QString &line : file.lines) {
+    rows.encoding = file->encoding;
+    for (const QString &line : file->lines) {
         // At most three fields: the password takes the rest of the line, "|" included.
         const qsizetype urlEnd = line.indexOf(QLatin1Char('|'));
         rows.urls.append(line.left(urlEnd));
@@ -19,8 +20,8 @@ ForumRows ReadForumsFile(const QString &path)
     return rows;
 }
 
-FileWriteResult WriteForumsFile(const QString &path, const QStringList &urls,
-                                const QStringList &logins, TextEncoding encoding)
+Result<TextEncoding> WriteForumsFile(const QString &path, const QStringList &urls,
+                                     const QStringList &logins, TextEncoding encoding)
 {
     QStringList records;
     for (qsizetype i = 0; i < urls.size(); ++i)

@@ -9,13 +9,13 @@ struct ForumRows
 {
     QStringList urls;
     QStringList logins;
-    QString error; // the system's reason when the file could not be read
     TextEncoding encoding = TextEncoding::Utf8;
 };
 
-ForumRows ReadForumsFile(const QString &path);
-FileWriteResult WriteForumsFile(const QString &path, const QStringList &urls,
-                                const QStringList &logins, TextEncoding encoding);
+Result<ForumRows> ReadForumsFile(const QString &path);
+// Gives the encoding the file was written in.
+Result<TextEncoding> WriteForumsFile(const QString &path, const QStringList &urls,
+                                     const QStringList &logins, TextEncoding encoding);
 
 // What the login fields may hold so a record stays one line of three fields: no line break in
 // either, and no "|" in the user name (the password takes the rest of the line).

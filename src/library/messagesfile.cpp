@@ -2,7 +2,6 @@
 
 #include "common/prompts.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -14,6 +13,9 @@ const QString SaveFailure =
     QStringLiteral("Your message was not saved. It is still in the editor.");
 const QString DeleteFailure = QStringLiteral("The message was not deleted.");
 const QString ListFailure = QStringLiteral("The saved messages cannot be shown.");
+// Follows what the failure means for the user.
+const QString FileFailureWording =
+    QStringLiteral("\n\nThe file {what} could not be {action}:\n{why}");
 } // namespace
 
 QString SavedMessageLine(const QString &body, const QString &subject)
@@ -52,12 +54,12 @@ MessagesFile::MessagesFile(const AppFolder &folder, Prompts &prompts, const QStr
 
 std::optional<QStringList> MessagesFile::ReadRecords()
 {
-    const TextFileLines read = ReadTextLines(m_path);
+    const Result<TextFileLines> read = ReadTextLines(m_path);
     if (!read.ok()) {
-        report(ListFailure, QStringLiteral("read"), read.error);
+        report(ListFailure, QStringLiteral("read"), read.failure());
         return std::nullopt;
     }
-    return read.lines;
+    return read->lines;
 }
 
 bool MessagesFile::SaveMessage(const QString &body, const QString &subject)
@@ -90,34 +92,33 @@ bool MessagesFile::DeleteSavedMessage(const QString &line)
     return write(text + CrLf, current->encoding, DeleteFailure);
 }
 
-std::optional<TextFileLines> MessagesFile::readForChange(const QString &failure)
+std::optional<TextFileLines> MessagesFile::readForChange(const QString &lead)
 {
     // A file removed while the program runs starts again empty; anything else that stops the
     // read also stops the write, so no message in the file is lost.
     if (!QFileInfo::exists(m_path))
         return TextFileLines{};
-    TextFileLines read = ReadTextLines(m_path);
+    const Result<TextFileLines> read = ReadTextLines(m_path);
     if (!read.ok()) {
-        report(failure, QStringLiteral("read"), read.error);
+        report(lead, QStringLiteral("read"), read.failure());
         return std::nullopt;
     }
-    return read;
+    return read.value();
 }
 
-bool MessagesFile::write(const QString &text, TextEncoding encoding, const QString &failure)
+bool MessagesFile::write(const QString &text, TextEncoding encoding, const QString &lead)
 {
-    const FileWriteResult result = m_writer(m_path, text, encoding);
-    if (result.failed()) {
-        report(failure, QStringLiteral("written"), result.reason);
+    const Result<TextEncoding> written = m_writer(m_path, text, encoding);
+    if (!written.ok()) {
+        report(lead, QStringLiteral("written"), written.failure());
         return false;
     }
     Q_EMIT changed();
     return true;
 }
 
-void MessagesFile::report(const QString &failure, const QString &problem, const QString &reason)
+void MessagesFile::report(const QString &lead, const QString &action, const Failure &failure)
 {
-    m_prompts.show(QStringLiteral("%1\n\nThe file %2 could not be %3:\n%4")
-                       .arg(failure, QDir::toNativeSeparators(m_path), problem, reason),
-                   m_title, Prompts::Icon::Critical, Prompts::Buttons::Ok);
+    m_prompts.show(FailureMessage(failure, action, lead + FileFailureWording), m_title,
+                   Prompts::Icon::Critical, Prompts::Buttons::Ok);
 }

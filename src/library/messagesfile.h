@@ -36,8 +36,8 @@ class MessagesFile final : public QObject
     Q_OBJECT
 
 public:
-    using Writer = std::function<FileWriteResult(const QString &path, const QString &text,
-                                                 TextEncoding encoding)>;
+    using Writer = std::function<Result<TextEncoding>(const QString &path, const QString &text,
+                                                      TextEncoding encoding)>;
 
     // Tests hand in a writer that fails; the program writes through WriteWholeFile.
     MessagesFile(const AppFolder &folder, Prompts &prompts, const QString &title,
@@ -62,9 +62,10 @@ Q_SIGNALS:
 private:
     Q_DISABLE_COPY_MOVE(MessagesFile)
     // The file's lines, none when it is missing; nullopt after telling the user it cannot be read.
-    std::optional<TextFileLines> readForChange(const QString &failure);
-    bool write(const QString &text, TextEncoding encoding, const QString &failure);
-    void report(const QString &failure, const QString &problem, const QString &reason);
+    // lead opens the message: what the failure means for the user.
+    std::optional<TextFileLines> readForChange(const QString &lead);
+    bool write(const QString &text, TextEncoding encoding, const QString &lead);
+    void report(const QString &lead, const QString &action, const Failure &failure);
 
     QString m_path;
     Prompts &m_prompts;

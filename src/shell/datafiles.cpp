@@ -6,12 +6,6 @@
 #include <QDir>
 #include <QRegularExpression>
 
-QString DataFileError::message(const QString &action) const
-{
-    return QStringLiteral("The data file %1 could not be %2.\n\n%3")
-        .arg(QDir::toNativeSeparators(path), action, reason);
-}
-
 namespace {
 // QSaveFile names its temporary file after the file it replaces, a dot and six random letters
 // or digits; a write killed between linking and renaming it leaves it behind.
@@ -35,7 +29,7 @@ void RemoveWriteLeftovers(const AppFolder &folder)
     }
 }
 
-DataFileError EnsureDataFiles(const AppFolder &folder)
+std::optional<Failure> EnsureDataFiles(const AppFolder &folder)
 {
     RemoveWriteLeftovers(folder);
     const QString names[] = {DataFile::HtmlTemp, DataFile::Messages, DataFile::Posts,
@@ -51,10 +45,10 @@ DataFileError EnsureDataFiles(const AppFolder &folder)
                 NarrowToOwner(path);
             continue;
         }
-        const FileWriteResult error = WriteWholeFile(
+        const Result<TextEncoding> created = WriteWholeFile(
             path, CrLf, TextEncoding::Utf8, isPrivate ? OwnerOnly : QFileDevice::Permissions());
-        if (error.failed())
-            return {path, error.reason};
+        if (!created.ok())
+            return created.failure();
     }
-    return {};
+    return std::nullopt;
 }

@@ -414,27 +414,19 @@ bool MainWindow::LoadMainWindow()
     StatusBar1->addPanel();
     StatusBar1->addPanel();
 
-    const DataFileError created = EnsureDataFiles(m_context.folder);
-    if (created.isError()) {
-        reportDataFileError(created, QStringLiteral("created"));
+    if (const std::optional<Failure> uncreated = EnsureDataFiles(m_context.folder)) {
+        reportDataFileError(*uncreated, QStringLiteral("created"));
         return false;
     }
 
-    const auto reportUnreadable = [this](const QString &name, const QString &reason) {
-        reportDataFileError({m_context.folder.filePath(name), reason}, QStringLiteral("read"));
-    };
-    QString unreadable;
-    if (!m_watcher->LoadPosts(&unreadable)) {
-        reportUnreadable(DataFile::Posts, unreadable);
-        return false;
-    }
-    const QString forumsError = m_forums->LoadForums();
-    if (!forumsError.isNull()) {
-        reportUnreadable(DataFile::Forums, forumsError);
-        return false;
-    }
-    if (!m_watcher->LoadSizes(&unreadable)) {
-        reportUnreadable(DataFile::Sizes, unreadable);
+    // Read in the order the program has always read them; the first that fails stops the start.
+    std::optional<Failure> unreadable = m_watcher->LoadPosts();
+    if (!unreadable)
+        unreadable = m_forums->LoadForums();
+    if (!unreadable)
+        unreadable = m_watcher->LoadSizes();
+    if (unreadable) {
+        reportDataFileError(*unreadable, QStringLiteral("read"));
         return false;
     }
 
@@ -447,9 +439,9 @@ bool MainWindow::LoadMainWindow()
     return true;
 }
 
-void MainWindow::reportDataFileError(const DataFileError &error, const QString &action)
+void MainWindow::reportDataFileError(const Failure &failure, const QString &action)
 {
-    m_context.prompts->show(error.message(action), m_context.brand.ProductName,
+    m_context.prompts->show(FailureMessage(failure, action), m_context.brand.ProductName,
                             Prompts::Icon::Critical, Prompts::Buttons::Ok);
 }
 

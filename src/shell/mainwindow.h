@@ -17,7 +17,7 @@ class AuxiliaryWindows;
 class BrowserComponent;
 class DownloadSaver;
 class EditorState;
-struct DataFileError;
+struct Failure;
 class ForumList;
 class MessageEditor;
 class MainBrowserPane;
@@ -102,7 +102,7 @@ private:
     void applyLayout();
     void restoreEditor();
     void restoreWindowGeometry();
-    void reportDataFileError(const DataFileError &error, const QString &action);
+    void reportDataFileError(const Failure &failure, const QString &action);
     void UnloadMainWindow();
     // Whether the program may end although a download is still running: the user is asked.
     bool mayEndDownloads();

@@ -2,10 +2,10 @@
 
 #include "appearance/skin.h"
 #include "common/appfolder.h"
+#include "common/brandinfo.h"
 #include "common/settingsstore.h"
-#include "shell/brandinfo.h"
-#include "shell/messageboxprompts.h"
 #include "shell/programmodule.h"
+#include "widgets/messageboxprompts.h"
 
 #include <QObject>
 

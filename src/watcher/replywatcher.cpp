@@ -5,7 +5,6 @@
 #include "common/webaddress.h"
 #include "watcher/fetchrequest.h"
 
-#include <QDir>
 #include <QModelIndex>
 #include <QStringListModel>
 
@@ -13,6 +12,13 @@ namespace {
 const QString ErrorTitle = QStringLiteral("Error");
 // The most lines the list of posts that could not be checked shows in a message box.
 constexpr qsizetype MaxFailureLines = 40;
+
+QString saveFailureText(const Failure &failure)
+{
+    return FailureMessage(failure, QStringLiteral("saved"),
+                          QStringLiteral("There was an error saving your watched posts to "
+                                         "{what}.\r\n\r\nError Number {number}\r\n{why}"));
+}
 } // namespace
 
 ReplyWatcher::ReplyWatcher(const AppFolder &folder, Prompts *prompts,
@@ -43,14 +49,14 @@ void ReplyWatcher::setCookieSource(const QNetworkCookieJar *jar, const QByteArra
     m_checkFetcher.setCookieSource(jar, userAgent);
 }
 
-bool ReplyWatcher::LoadPosts(QString *error)
+std::optional<Failure> ReplyWatcher::LoadPosts()
 {
-    return m_postsFile.load(m_folder, error);
+    return m_postsFile.load(m_folder);
 }
 
-bool ReplyWatcher::LoadSizes(QString *error)
+std::optional<Failure> ReplyWatcher::LoadSizes()
 {
-    return m_sizesFile.load(m_folder, error);
+    return m_sizesFile.load(m_folder);
 }
 
 void ReplyWatcher::SavePosts()
@@ -65,31 +71,29 @@ void ReplyWatcher::SaveSizes()
 
 void ReplyWatcher::save(ListFile &file)
 {
-    const FileWriteResult result = file.write(m_folder);
-    if (result.failed())
-        m_prompts->show(saveFailureText(file.name, result), ErrorTitle, Prompts::Icon::Warning,
+    if (const std::optional<Failure> failure = file.write(m_folder))
+        m_prompts->show(saveFailureText(*failure), ErrorTitle, Prompts::Icon::Warning,
                         Prompts::Buttons::Ok);
 }
 
-bool ReplyWatcher::ListFile::load(const AppFolder &folder, QString *error)
+std::optional<Failure> ReplyWatcher::ListFile::load(const AppFolder &folder)
 {
-    const TextFileLines read = ReadRecordLines(folder.filePath(name));
-    if (!read.ok()) {
-        *error = read.error;
-        return false;
-    }
-    encoding = read.encoding;
-    list->setStringList(read.lines);
-    return true;
+    const Result<TextFileLines> read = ReadRecordLines(folder.filePath(name));
+    if (!read.ok())
+        return read.failure();
+    encoding = read->encoding;
+    list->setStringList(read->lines);
+    return std::nullopt;
 }
 
-FileWriteResult ReplyWatcher::ListFile::write(const AppFolder &folder)
+std::optional<Failure> ReplyWatcher::ListFile::write(const AppFolder &folder)
 {
-    const FileWriteResult result =
+    const Result<TextEncoding> written =
         WriteRecordFile(folder.filePath(name), list->stringList(), encoding);
-    if (!result.failed())
-        encoding = result.encoding;
-    return result;
+    if (!written.ok())
+        return written.failure();
+    encoding = written.value();
+    return std::nullopt;
 }
 
 void ReplyWatcher::WatchCurrentPage(const QString &address)
@@ -245,23 +249,14 @@ void ReplyWatcher::finishReplyCheck()
 // changed are written.
 void ReplyWatcher::storeChanges(std::initializer_list<ListFile *> changed)
 {
-    QString failure;
+    std::optional<Failure> firstFailure;
     for (ListFile *file : changed) {
-        const FileWriteResult result = file->write(m_folder);
-        if (result.failed() && failure.isNull())
-            failure = saveFailureText(file->name, result);
+        std::optional<Failure> failure = file->write(m_folder);
+        if (!firstFailure)
+            firstFailure = std::move(failure);
     }
-    if (m_saveFailures.tellAbout(!failure.isNull()))
-        reportLater(failure);
-}
-
-QString ReplyWatcher::saveFailureText(const QString &fileName, const FileWriteResult &result) const
-{
-    return QStringLiteral("There was an error saving your watched posts to %1.\r\n\r\n"
-                          "Error Number %2\r\n%3")
-        .arg(QDir::toNativeSeparators(m_folder.filePath(fileName)))
-        .arg(result.number)
-        .arg(result.reason);
+    if (m_saveFailures.tellAbout(firstFailure.has_value()))
+        reportLater(saveFailureText(*firstFailure));
 }
 
 // Message boxes wait for the user; shown from the event loop, they never hold up the socket

@@ -44,10 +44,9 @@ public:
     QStringListModel *sizes() const { return m_sizes; }
     QStringListModel *newReplies() const { return m_newReplies; }
 
-    // Start-up reads each file into its list. False, with the system's reason, when the file
-    // cannot be read.
-    bool LoadPosts(QString *error);
-    bool LoadSizes(QString *error);
+    // Start-up reads each file into its list; a file that cannot be read leaves its list as it was.
+    std::optional<Failure> LoadPosts();
+    std::optional<Failure> LoadSizes();
     // Shutdown writes each file; a failure is always reported.
     void SavePosts();
     void SaveSizes();
@@ -79,8 +78,8 @@ private:
         QStringListModel *list;
         TextEncoding encoding = TextEncoding::Utf8;
 
-        bool load(const AppFolder &folder, QString *error);
-        FileWriteResult write(const AppFolder &folder);
+        std::optional<Failure> load(const AppFolder &folder);
+        std::optional<Failure> write(const AppFolder &folder);
     };
     struct FailedCheck
     {
@@ -98,7 +97,6 @@ private:
     void finishReplyCheck();
     void storeChanges(std::initializer_list<ListFile *> changed);
     void save(ListFile &file);
-    QString saveFailureText(const QString &fileName, const FileWriteResult &result) const;
     void reportLater(const QString &text);
 
     AppFolder m_folder;

@@ -65,10 +65,11 @@ void recordFileRoundTrip(const QByteArray &bytes)
 {
     const QString path = folder().filePath(QStringLiteral("posts.txt"));
     writeBytes(path, bytes);
-    const TextFileLines read = ReadRecordLines(path);
+    const Result<TextFileLines> read = ReadRecordLines(path);
     FUZZ_CHECK(read.ok());
-    FUZZ_CHECK(!WriteRecordFile(path, read.lines, read.encoding).failed());
-    FUZZ_CHECK(ReadRecordLines(path).lines == read.lines);
+    FUZZ_CHECK(WriteRecordFile(path, read->lines, read->encoding).ok());
+    const Result<TextFileLines> reread = ReadRecordLines(path);
+    FUZZ_CHECK(reread.ok() && reread->lines == read->lines);
 }
 
 // posts2.txt: saved whole, and again without its first forum.
@@ -76,19 +77,20 @@ void forumsRoundTrip(const QByteArray &bytes)
 {
     const QString path = folder().filePath(QStringLiteral("posts2.txt"));
     writeBytes(path, bytes);
-    ForumRows rows = ReadForumsFile(path);
-    FUZZ_CHECK(rows.error.isNull());
+    const Result<ForumRows> read = ReadForumsFile(path);
+    FUZZ_CHECK(read.ok());
+    ForumRows rows = read.value();
     FUZZ_CHECK(rows.urls.size() == rows.logins.size());
-    FUZZ_CHECK(!WriteForumsFile(path, rows.urls, rows.logins, rows.encoding).failed());
-    const ForumRows saved = ReadForumsFile(path);
-    FUZZ_CHECK(saved.urls == rows.urls && saved.logins == rows.logins);
+    FUZZ_CHECK(WriteForumsFile(path, rows.urls, rows.logins, rows.encoding).ok());
+    const Result<ForumRows> saved = ReadForumsFile(path);
+    FUZZ_CHECK(saved.ok() && saved->urls == rows.urls && saved->logins == rows.logins);
     if (rows.urls.isEmpty())
         return;
     rows.urls.removeFirst();
     rows.logins.removeFirst();
-    FUZZ_CHECK(!WriteForumsFile(path, rows.urls, rows.logins, saved.encoding).failed());
-    const ForumRows removed = ReadForumsFile(path);
-    FUZZ_CHECK(removed.urls == rows.urls && removed.logins == rows.logins);
+    FUZZ_CHECK(WriteForumsFile(path, rows.urls, rows.logins, saved->encoding).ok());
+    const Result<ForumRows> removed = ReadForumsFile(path);
+    FUZZ_CHECK(removed.ok() && removed->urls == rows.urls && removed->logins == rows.logins);
 }
 
 // messages.txt: a record deleted, then a message saved; every other record stays as it was.
