@@ -1,6 +1,7 @@
 #include "appearance/splashwindow.h"
 #include "common/appfolder.h"
 #include "common/brandinfo.h"
+#include "programbuildid.h"
 #include "shell/commandline.h"
 #include "shell/programmodule.h"
 #include "shell/singleinstance.h"
@@ -15,6 +16,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <unistd.h>
 
@@ -116,30 +118,81 @@ void shareOpenGLContexts(QObject *owner)
     qt_gl_set_global_share_context(context);
 }
 
-// The part of the program that needs the web engine: beside the executable in a build or a
-// portable copy, in the library folder of an installed program.
-ProgramModule *loadProgramModule(const QString &executableFolder, const BrandInfo &brand,
-                                 const DataLocation &location, QString *error)
+// The part of the program that needs the web engine is a module of its own so that the splash
+// is on screen before the engine loads, which takes a good part of a second; the first window
+// this buys is measured by bench/startup/compare_startup.sh. The module lies beside the
+// executable in a build or a portable copy, in the library folder of an installed program.
+// Empty, with the reason, when it is in neither.
+QString findProgramModule(const QString &executableFolder, QString *error)
 {
     const QDir folder(executableFolder);
-    const QString candidates[] = {
-        folder.filePath(QStringLiteral(KELVADIN_PROGRAM_MODULE)),
-        folder.filePath(QStringLiteral(KELVADIN_INSTALLED_MODULE_DIR "/" KELVADIN_PROGRAM_MODULE))};
-    for (const QString &path : candidates) {
-        if (!QFileInfo::exists(path))
-            continue;
-        QLibrary module(path);
-        const auto create = reinterpret_cast<CreateProgramModuleFunction>(
-            module.resolve(CreateProgramModuleSymbol));
-        if (create)
-            return create(brand, location);
-        *error = module.errorString();
+    const QString beside = folder.filePath(QStringLiteral(KELVADIN_PROGRAM_MODULE));
+    const QString installed = QDir::cleanPath(
+        folder.filePath(QStringLiteral(KELVADIN_INSTALLED_MODULE_DIR "/" KELVADIN_PROGRAM_MODULE)));
+    for (const QString &path : {beside, installed}) {
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    *error = QStringLiteral("%1 is missing: it is neither in %2 nor in %3.")
+                 .arg(QStringLiteral(KELVADIN_PROGRAM_MODULE),
+                      QDir::toNativeSeparators(executableFolder),
+                      QDir::toNativeSeparators(QFileInfo(installed).path()));
+    return {};
+}
+
+// Makes the program from the module at path once the module has shown that it comes from this
+// executable's build: nothing crosses to a module of another build, which would read the brand
+// and the data location with another layout. All its symbols are bound on loading, so a broken
+// install fails here, at the splash, and not later in the middle of the program.
+ProgramModule *createProgram(const QString &path, const BrandInfo &brand,
+                             const DataLocation &location, QString *error)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    QLibrary module(path);
+    module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    if (!module.load()) {
+        *error = QStringLiteral("%1 cannot be loaded: it is damaged, or a library it needs is "
+                                "missing.\n%2")
+                     .arg(file, module.errorString());
         return nullptr;
     }
-    *error = QStringLiteral("%1 is missing beside %2.")
-                 .arg(QStringLiteral(KELVADIN_PROGRAM_MODULE),
-                      QDir::toNativeSeparators(executableFolder));
-    return nullptr;
+    const auto buildId =
+        reinterpret_cast<ProgramModuleBuildIdFunction>(module.resolve(ProgramModuleBuildIdSymbol));
+    const auto create =
+        reinterpret_cast<CreateProgramModuleFunction>(module.resolve(CreateProgramModuleSymbol));
+    if (!buildId || !create) {
+        *error = QStringLiteral("%1 is not a module of this build of the program: it has no entry "
+                                "point %2.")
+                     .arg(file, QLatin1String(buildId ? CreateProgramModuleSymbol
+                                                      : ProgramModuleBuildIdSymbol));
+        return nullptr;
+    }
+    if (std::strcmp(buildId(), ProgramBuildId) != 0) {
+        *error = QStringLiteral("%1 comes from another build of the program (build %2; this "
+                                "program is build %3). Install the program again.")
+                     .arg(file, QString::fromUtf8(buildId()), QLatin1String(ProgramBuildId));
+        return nullptr;
+    }
+    return create(brand, location);
+}
+
+// A platform that shows nothing (a headless run) gets no box, which nobody could close.
+bool showsWindows()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// A module that could not be loaded is reported on standard error, for a start from a terminal,
+// and in a box.
+void reportModuleFailure(QWidget *parent, const QString &productName, const QString &reason)
+{
+    const QString message =
+        QStringLiteral("%1 cannot start: a part of it could not be loaded.\n\n%2")
+            .arg(productName, reason);
+    std::fputs(qPrintable(message + QLatin1Char('\n')), stderr);
+    if (showsWindows())
+        QMessageBox::critical(parent, productName, message);
 }
 
 } // namespace
@@ -191,12 +244,11 @@ int main(int argc, char *argv[])
         if (!softwareDrawing)
             shareOpenGLContexts(&app);
         QString error;
-        program.reset(loadProgramModule(programFolder, brand, location, &error));
+        const QString modulePath = findProgramModule(programFolder, &error);
+        if (!modulePath.isEmpty())
+            program.reset(createProgram(modulePath, brand, location, &error));
         if (!program) {
-            QMessageBox::critical(&splash, brand.ProductName,
-                                  QStringLiteral("%1 cannot start: a part of it could not be "
-                                                 "loaded.\n\n%2")
-                                      .arg(brand.ProductName, error));
+            reportModuleFailure(&splash, brand.ProductName, error);
             QCoreApplication::exit(1);
             return;
         }

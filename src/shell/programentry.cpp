@@ -1,6 +1,12 @@
-// The entry point of the program module (see programmodule.h).
+// The entry points of the program module (see programmodule.h).
 
+#include "programbuildid.h"
 #include "shell/program.h"
+
+extern "C" Q_DECL_EXPORT const char *KelvadinProgramBuildId()
+{
+    return ProgramBuildId;
+}
 
 extern "C" Q_DECL_EXPORT ProgramModule *CreateKelvadinProgram(const BrandInfo &brand,
                                                               const DataLocation &location)

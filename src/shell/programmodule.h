@@ -5,8 +5,10 @@ struct BrandInfo;
 struct DataLocation;
 
 // The program behind its splash. The executable shows the splash without the web engine and
-// loads the rest, which needs the engine, from a module afterwards, so the first window comes
-// up at once. This is all the executable knows of the module.
+// loads the rest, which needs the engine, from a module afterwards: loading the engine takes a
+// good part of a second, and this way the splash is on screen before it starts
+// (bench/startup/compare_startup.sh measures the first window). This is all the executable knows
+// of the module.
 class ProgramModule
 {
 public:
@@ -21,7 +23,12 @@ public:
     virtual void bringToFront() = 0;
 };
 
-// The module's one entry point, looked up by this name.
+// The module's two entry points, looked up by these names. The executable and the module are
+// installed into different folders, and the brand and the data location are handed over as one
+// build lays them out, so the executable asks for the module's build id first and makes the
+// program only when it is its own (ProgramBuildId, generated into programbuildid.h).
+using ProgramModuleBuildIdFunction = const char *(*)();
+inline constexpr char ProgramModuleBuildIdSymbol[] = "KelvadinProgramBuildId";
 using CreateProgramModuleFunction = ProgramModule *(*)(const BrandInfo &brand,
                                                        const DataLocation &location);
 inline constexpr char CreateProgramModuleSymbol[] = "CreateKelvadinProgram";
