@@ -3,7 +3,6 @@
 #include "appearance/auxiliarywindows.h"
 #include "appearance/helpfile.h"
 #include "appearance/helpwindow.h"
-#include "appearance/programwindows.h"
 #include "appearance/replacelabels.h"
 #include "appearance/setontop.h"
 #include "appearance/skin.h"
@@ -11,11 +10,13 @@
 #include "appearance/splashsetup.h"
 #include "appearance/splashwindow.h"
 #include "common/settingsstore.h"
+#include "shell/programlife.h"
 #include "support/recordingprompts.h"
 #include "support/tempappfolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -113,6 +114,22 @@ QList<SkinLabel *> copies(const QWidget *window)
     return result;
 }
 } // namespace
+
+// A window that tells of its closing, as the separate browser window does.
+class SeparateWindow final : public QWidget
+{
+    Q_OBJECT
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        QWidget::closeEvent(event);
+        Q_EMIT closed();
+    }
+};
 
 class TestAppearance : public QObject
 {
@@ -386,7 +403,6 @@ void TestAppearance::splashHandsOverWhenTimeIsUp()
 {
     BrandInfo brand;
     brand.ProductName = QStringLiteral("Kelvadin");
-    ProgramWindows::instance().setMainWindowClosed(true);
     auto splash = std::make_unique<SplashWindow>(brand, std::chrono::milliseconds(1));
     QWidget mainWindow;
     QSignalSpy loaded(splash.get(), &SplashWindow::loaded);
@@ -412,7 +428,6 @@ void TestAppearance::splashHandsOverWhenTimeIsUp()
 
     splash->show();
     QVERIFY(loaded.wait(20000));
-    QVERIFY(!ProgramWindows::instance().MainWindowClosed());
     QVERIFY(!timerActiveInBuild);
     QVERIFY(timeUp.wait(20000));
     QVERIFY(mainVisibleAtTimeUp);
@@ -422,7 +437,9 @@ void TestAppearance::splashHandsOverWhenTimeIsUp()
     QCOMPARE(m_skin->engine().isStarted(), true);
     QCOMPARE(splash->styleSheet(), m_skin->styleSheet());
 
-    ProgramWindows::instance().closeSplashWindow();
+    ProgramLife life;
+    life.setSplashWindow(splash.get());
+    life.closeSplashWindow();
     QVERIFY(splash->isHidden());
     m_skin->engine().release();
 }
@@ -675,34 +692,32 @@ void TestAppearance::mainWindowClosingFollowsSeparateBrowserWindow()
     QFETCH(bool, separateOpen);
     QFETCH(bool, exitMenu);
     QFETCH(bool, endsAtOnce);
-    ProgramWindows &windows = ProgramWindows::instance();
-    windows.setMainWindowClosed(false);
+    ProgramLife windows;
     m_skin->engine().attach(&*m_skin);
     QVERIFY(m_skin->engine().start());
-    QWidget separate;
-    windows.setSeparateBrowserWindow(&separate);
+    SeparateWindow separate;
+    windows.setSeparateBrowserWindow(&separate, &SeparateWindow::closed);
     if (separateOpen)
         separate.show();
-    QSignalSpy ended(&windows, &ProgramWindows::programEndRequested);
+    QSignalSpy ended(&windows, &ProgramLife::programEndRequested);
 
-    QCOMPARE(windows.mainWindowClosed(exitMenu), endsAtOnce);
+    windows.handleMainWindowClosed(exitMenu);
+    QCOMPARE(ended.size(), endsAtOnce ? 1 : 0);
     QCOMPARE(windows.MainWindowClosed(), !endsAtOnce);
     QCOMPARE(m_skin->engine().isStarted(), !endsAtOnce);
 
     separate.close();
-    windows.separateBrowserWindowClosed();
-    QCOMPARE(ended.size(), endsAtOnce ? 0 : 1);
+    QCOMPARE(ended.size(), 1);
     QVERIFY(!m_skin->engine().isStarted());
-    windows.setMainWindowClosed(false);
 }
 
 void TestAppearance::anotherStartBringsTheOpenWindowToTheFront()
 {
-    ProgramWindows &windows = ProgramWindows::instance();
+    ProgramLife windows;
     QWidget mainWindow;
-    QWidget separate;
+    SeparateWindow separate;
     windows.setMainWindow(&mainWindow);
-    windows.setSeparateBrowserWindow(&separate);
+    windows.setSeparateBrowserWindow(&separate, &SeparateWindow::closed);
     mainWindow.show();
     separate.show();
     QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
@@ -717,8 +732,6 @@ void TestAppearance::anotherStartBringsTheOpenWindowToTheFront()
     mainWindow.close();
     windows.bringToFront();
     QTRY_VERIFY(separate.isActiveWindow());
-    windows.setMainWindow(nullptr);
-    windows.setSeparateBrowserWindow(nullptr);
 }
 
 int main(int argc, char *argv[])

@@ -4,17 +4,17 @@
 #include "formatting/templateeditor.h"
 #include "library/savedmessageswindow.h"
 #include "shell/defaultmessage.h"
-#include "widgets/longtextbox.h"
 #include "shell/mainwindow.h"
 #include "shell/mainwindowlayout.h"
 #include "shell/messageeditor.h"
-#include "widgets/statuspanels.h"
 #include "shell/tabstrip.h"
-#include "widgets/twips.h"
 #include "support/localhttpserver.h"
 #include "support/mainwindowfixture.h"
 #include "support/recordingprompts.h"
 #include "support/tempappfolder.h"
+#include "widgets/longtextbox.h"
+#include "widgets/statuspanels.h"
+#include "widgets/twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -284,7 +284,7 @@ void TestMainWindow::shutdownWritesListsAndSettings()
     f.control<QComboBox>("cmbConvert")->setCurrentIndex(2);
 
     window.show();
-    QSignalSpy ended(&window, &MainWindow::programEndRequested);
+    QSignalSpy ended(&f.life, &ProgramLife::programEndRequested);
     if (viaExitMenu)
         f.menuItem("fileMenuItem(3)")->trigger();
     else

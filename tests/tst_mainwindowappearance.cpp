@@ -1,12 +1,12 @@
 #include "appearance/aboutwindow.h"
 #include "appearance/helpwindow.h"
-#include "appearance/programwindows.h"
 #include "appearance/skin.h"
 #include "appearance/skinlabel.h"
 #include "browser/browsercomponent.h"
 #include "browser/browserprofile.h"
 #include "common/settingsstore.h"
 #include "shell/mainwindow.h"
+#include "shell/programlife.h"
 #include "support/mainwindowfixture.h"
 #include "support/tempappfolder.h"
 
@@ -75,11 +75,7 @@ void TestMainWindowAppearance::cleanupTestCase()
     m_skin.reset();
 }
 
-void TestMainWindowAppearance::init()
-{
-    ProgramWindows::instance().setMainWindowClosed(false);
-    ProgramWindows::instance().setSeparateBrowserWindow(nullptr);
-}
+void TestMainWindowAppearance::init() {}
 
 void TestMainWindowAppearance::labelsOfTheWindowAndItsFramesAreSkinned()
 {
@@ -229,11 +225,10 @@ void TestMainWindowAppearance::closingWhileSeparateBrowserWindowIsOpen()
     // A second click brings the open window up again.
     f.control<QToolButton>("Command1")->click();
     QCOMPARE(window.findChildren<QWidget *>("frmWebsite").size(), 1);
-    ProgramWindows &windows = ProgramWindows::instance();
+    ProgramLife &windows = f.life;
     m_skin->engine().attach(m_skin.get());
     QVERIFY(m_skin->engine().start());
-    QSignalSpy mainEnded(&window, &MainWindow::programEndRequested);
-    QSignalSpy programEnded(&windows, &ProgramWindows::programEndRequested);
+    QSignalSpy ended(&windows, &ProgramLife::programEndRequested);
 
     if (viaExitMenu)
         window.findChild<QAction *>("fileMenuItem(3)")->trigger();
@@ -241,7 +236,7 @@ void TestMainWindowAppearance::closingWhileSeparateBrowserWindowIsOpen()
         window.close();
     QVERIFY(!window.isVisible());
     QTRY_VERIFY(help.isNull());
-    QCOMPARE(mainEnded.size(), viaExitMenu ? 1 : 0);
+    QCOMPARE(ended.size(), viaExitMenu ? 1 : 0);
     QCOMPARE(windows.MainWindowClosed(), !viaExitMenu);
     QCOMPARE(m_skin->engine().isStarted(), !viaExitMenu);
     QCOMPARE(SettingsStore(f.temp.settingsPath()).value("data", "lastConvert", "absent"),
@@ -250,7 +245,7 @@ void TestMainWindowAppearance::closingWhileSeparateBrowserWindowIsOpen()
 
     // After File, Exit the program has ended already, and closing the window changes nothing.
     separate->close();
-    QCOMPARE(programEnded.size(), viaExitMenu ? 0 : 1);
+    QCOMPARE(ended.size(), 1);
     QVERIFY(!m_skin->engine().isStarted());
 }
 

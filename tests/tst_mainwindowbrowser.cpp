@@ -4,11 +4,11 @@
 #include "pageprobe.h"
 #include "shell/mainwindow.h"
 #include "shell/messageeditor.h"
-#include "widgets/statuspanels.h"
 #include "shell/tabstrip.h"
 #include "support/localhttpserver.h"
 #include "support/mainwindowfixture.h"
 #include "support/scriptedhttpserver.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -329,7 +329,7 @@ void TestMainWindowBrowser::exitAsksWhileDownloadRuns()
           half},
          true});
     MainWindow *window = m_fixture->window.get();
-    QSignalSpy ended(window, &MainWindow::programEndRequested);
+    QSignalSpy ended(&m_fixture->life, &ProgramLife::programEndRequested);
     bool answered = false;
     QTimer whileDialogIsUp;
     connect(&whileDialogIsUp, &QTimer::timeout, this, [&] {
@@ -407,7 +407,7 @@ void TestMainWindowBrowser::exitWorksWhilePageDialogIsUp()
             ->Navigate(m_server.url(QStringLiteral("/alerts")).toString());
     }));
     MainWindow *window = m_fixture->window.get();
-    QSignalSpy ended(window, &MainWindow::programEndRequested);
+    QSignalSpy ended(&m_fixture->life, &ProgramLife::programEndRequested);
     bool exitedWhileUp = false;
     QTimer whileDialogIsUp;
     connect(&whileDialogIsUp, &QTimer::timeout, this, [&] {

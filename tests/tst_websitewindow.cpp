@@ -1,13 +1,13 @@
-#include "appearance/programwindows.h"
 #include "appearance/skin.h"
 #include "appearance/skinlabel.h"
 #include "browser/browsercomponent.h"
 #include "browser/browserprofile.h"
 #include "browser/websitewindow.h"
-#include "widgets/statuspanels.h"
-#include "widgets/twips.h"
+#include "shell/programlife.h"
 #include "support/localhttpserver.h"
 #include "support/tempappfolder.h"
+#include "widgets/statuspanels.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -83,7 +83,6 @@ void TestWebsiteWindow::cleanupTestCase()
 void TestWebsiteWindow::cleanup()
 {
     delete m_window;
-    ProgramWindows::instance().setMainWindowClosed(false);
 }
 
 WebsiteWindow *TestWebsiteWindow::open(const QString &webSite)
@@ -214,13 +213,16 @@ void TestWebsiteWindow::closingEndsTheProgramOnlyAfterTheMainWindowClosed_data()
 void TestWebsiteWindow::closingEndsTheProgramOnlyAfterTheMainWindowClosed()
 {
     QFETCH(bool, mainWindowClosed);
-    ProgramWindows &windows = ProgramWindows::instance();
+    ProgramLife windows;
     m_skin->engine().attach(m_skin.get());
     QVERIFY(m_skin->engine().start());
     open(QString());
+    windows.setSeparateBrowserWindow(m_window.data(), &WebsiteWindow::closed);
     QVERIFY(windows.separateBrowserWindowVisible());
-    windows.setMainWindowClosed(mainWindowClosed);
-    QSignalSpy programEnded(&windows, &ProgramWindows::programEndRequested);
+    QSignalSpy programEnded(&windows, &ProgramLife::programEndRequested);
+    if (mainWindowClosed)
+        windows.handleMainWindowClosed(false);
+    QCOMPARE(programEnded.size(), 0);
 
     m_window->close();
     QCOMPARE(programEnded.size(), mainWindowClosed ? 1 : 0);

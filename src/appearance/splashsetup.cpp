@@ -1,7 +1,6 @@
 #include "splashsetup.h"
 
 #include "appearance/applyskin.h"
-#include "appearance/programwindows.h"
 #include "appearance/skin.h"
 #include "common/brandinfo.h"
 
@@ -9,9 +8,6 @@
 
 void SetUpSplashWindow(QWidget *splash, const BrandInfo &brand)
 {
-    ProgramWindows &windows = ProgramWindows::instance();
-    windows.setMainWindowClosed(false);
-    windows.setSplashWindow(splash);
     if (!brand.SkinningEnabled)
         return;
     ApplySkin(splash);

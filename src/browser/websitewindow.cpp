@@ -1,7 +1,6 @@
 #include "websitewindow.h"
 
 #include "appearance/applyskin.h"
-#include "appearance/programwindows.h"
 #include "appearance/replacelabels.h"
 #include "appearance/setontop.h"
 #include "browser/browserbuttons.h"
@@ -107,7 +106,6 @@ void WebsiteWindow::load()
         ReplaceLabels(this, {SkinLabel1.get()}, true);
         ApplySkin(this);
     }
-    ProgramWindows::instance().setSeparateBrowserWindow(this);
     WebBrowser1->Navigate(m_brand.websitePage());
     setWindowState(windowState() | Qt::WindowMaximized);
     QMetaObject::invokeMethod(
@@ -125,7 +123,7 @@ void WebsiteWindow::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);
     WebBrowser1->endPageDialogs([this] { deleteLater(); });
-    ProgramWindows::instance().separateBrowserWindowClosed();
+    Q_EMIT closed();
 }
 
 void WebsiteWindow::resizeEvent(QResizeEvent *event)

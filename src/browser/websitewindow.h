@@ -26,6 +26,10 @@ public:
     WebsiteWindow(const BrandInfo &brand, QWebEngineProfile *profile, QWidget *parent = nullptr);
     ~WebsiteWindow() override;
 
+Q_SIGNALS:
+    // The user closed the window; it is deleted soon after.
+    void closed();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -4,7 +4,6 @@
 #include "appearance/auxiliarywindows.h"
 #include "appearance/helplinkscheme.h"
 #include "appearance/programicon.h"
-#include "appearance/programwindows.h"
 #include "appearance/replacelabels.h"
 #include "appearance/skinlabel.h"
 #include "browser/autoinsert.h"
@@ -30,6 +29,7 @@
 #include "shell/editorstate.h"
 #include "shell/mainwindowlayout.h"
 #include "shell/messageeditor.h"
+#include "shell/programlife.h"
 #include "shell/tabstrip.h"
 #include "watcher/replywatcher.h"
 #include "widgets/designedfont.h"
@@ -581,8 +581,10 @@ void MainWindow::loadSavedMessage(const SavedMessage &message)
 // closing: the program goes on while it is open.
 void MainWindow::openWebsiteWindow()
 {
-    if (!m_websiteWindow)
+    if (!m_websiteWindow) {
         m_websiteWindow = new WebsiteWindow(m_context.brand, m_context.profile, this);
+        m_context.life->setSeparateBrowserWindow(m_websiteWindow.data(), &WebsiteWindow::closed);
+    }
     ShowInFront(m_websiteWindow);
 }
 
@@ -717,7 +719,7 @@ void MainWindow::showAfterSplash()
 
 void MainWindow::closeOtherWindows()
 {
-    ProgramWindows::instance().closeSplashWindow();
+    m_context.life->closeSplashWindow();
     if (m_templateEditor)
         m_templateEditor->close();
     m_auxiliaryWindows->closeHelp();
@@ -727,8 +729,7 @@ void MainWindow::closeOtherWindows()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    const bool programEnds =
-        m_exitRequested || !ProgramWindows::instance().separateBrowserWindowVisible();
+    const bool programEnds = m_exitRequested || !m_context.life->separateBrowserWindowVisible();
     if (programEnds && !mayEndDownloads()) {
         m_exitRequested = false;
         event->ignore();
@@ -739,8 +740,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     UnloadMainWindow();
     closeOtherWindows();
     event->accept();
-    if (ProgramWindows::instance().mainWindowClosed(m_exitRequested))
-        Q_EMIT programEndRequested();
+    Q_EMIT closed(m_exitRequested);
 }
 
 bool MainWindow::mayEndDownloads()

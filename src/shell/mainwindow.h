@@ -22,6 +22,7 @@ class ForumList;
 class MessageEditor;
 class MainBrowserPane;
 class MessagesFile;
+class ProgramLife;
 class Prompts;
 class QAction;
 class QCheckBox;
@@ -55,6 +56,9 @@ struct MainWindowContext
     SettingsStore *settings;
     Prompts *prompts;
     QWebEngineProfile *profile;
+    // Decides when the program ends; the main window tells it of its own and its separate
+    // browser window's closing.
+    ProgramLife *life;
 };
 
 // Form1: the editor, the forum and watched-post lists, the browser pane, menus and status bar.
@@ -84,8 +88,9 @@ public:
     void CopyMessage();
 
 Q_SIGNALS:
-    // Shutdown has finished and the program should end.
-    void programEndRequested();
+    // The window has closed and saved everything; exitRequested tells whether File > Exit
+    // closed it, which ends the program even while the separate browser window is open.
+    void closed(bool exitRequested);
 
 protected:
     bool event(QEvent *event) override;

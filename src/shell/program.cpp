@@ -1,7 +1,6 @@
 #include "program.h"
 
 #include "appearance/helplinkscheme.h"
-#include "appearance/programwindows.h"
 #include "appearance/splashsetup.h"
 #include "browser/browserprofile.h"
 #include "shell/mainwindow.h"
@@ -13,8 +12,8 @@ Program::Program(const BrandInfo &brand, const DataLocation &location)
 {
     // Before the engine starts, which happens with the first profile.
     HelpLinkScheme::registerScheme();
-    connect(&ProgramWindows::instance(), &ProgramWindows::programEndRequested, this,
-            &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(&m_life, &ProgramLife::programEndRequested, this, &QCoreApplication::quit,
+            Qt::QueuedConnection);
 }
 
 Program::~Program() = default;
@@ -22,13 +21,13 @@ Program::~Program() = default;
 bool Program::load(QWidget *splash)
 {
     SetUpSplashWindow(splash, m_brand);
+    m_life.setSplashWindow(splash);
     m_profile = CreateBrowserProfile(m_folder, this);
     m_window = std::make_unique<MainWindow>(
-        MainWindowContext{m_brand, m_folder, &m_settings, &m_prompts, m_profile});
+        MainWindowContext{m_brand, m_folder, &m_settings, &m_prompts, m_profile, &m_life});
     m_prompts.setParent(m_window.get());
-    ProgramWindows::instance().setMainWindow(m_window.get());
-    connect(m_window.get(), &MainWindow::programEndRequested, this, &QCoreApplication::quit,
-            Qt::QueuedConnection);
+    m_life.setMainWindow(m_window.get());
+    connect(m_window.get(), &MainWindow::closed, &m_life, &ProgramLife::handleMainWindowClosed);
     return m_window->LoadMainWindow();
 }
 
@@ -39,5 +38,5 @@ void Program::handOver()
 
 void Program::bringToFront()
 {
-    ProgramWindows::instance().bringToFront();
+    m_life.bringToFront();
 }

@@ -4,6 +4,7 @@
 #include "common/appfolder.h"
 #include "common/brandinfo.h"
 #include "common/settingsstore.h"
+#include "shell/programlife.h"
 #include "shell/programmodule.h"
 #include "widgets/messageboxprompts.h"
 
@@ -34,6 +35,7 @@ private:
     Skin m_skin;
     SettingsStore m_settings;
     MessageBoxPrompts m_prompts;
+    ProgramLife m_life;
     QWebEngineProfile *m_profile = nullptr;
     std::unique_ptr<MainWindow> m_window;
 };

@@ -2,6 +2,7 @@
 
 #include "common/settingsstore.h"
 #include "shell/mainwindow.h"
+#include "shell/programlife.h"
 #include "support/programschemes.h"
 #include "support/recordingprompts.h"
 #include "support/tempappfolder.h"
@@ -32,7 +33,9 @@ public:
     MainWindow &create()
     {
         window = std::make_unique<MainWindow>(
-            MainWindowContext{brand, temp.folder(), &settings, &prompts, m_profile});
+            MainWindowContext{brand, temp.folder(), &settings, &prompts, m_profile, &life});
+        QObject::connect(window.get(), &MainWindow::closed, &life,
+                         &ProgramLife::handleMainWindowClosed);
         return *window;
     }
 
@@ -51,6 +54,7 @@ public:
     TempAppFolder temp;
     SettingsStore settings;
     RecordingPrompts prompts;
+    ProgramLife life;
     BrandInfo brand;
     std::unique_ptr<MainWindow> window;
 

@@ -1,38 +1,34 @@
-#include "programwindows.h"
+#include "programlife.h"
 
-#include "widgets/showinfront.h"
 #include "appearance/skin.h"
+#include "widgets/showinfront.h"
 
 #include <QWidget>
 
-ProgramWindows &ProgramWindows::instance()
-{
-    static ProgramWindows windows;
-    return windows;
-}
+ProgramLife::ProgramLife(QObject *parent) : QObject(parent) {}
 
-void ProgramWindows::closeSplashWindow()
+void ProgramLife::closeSplashWindow()
 {
     if (m_splash)
         m_splash->close();
 }
 
-bool ProgramWindows::separateBrowserWindowVisible() const
+bool ProgramLife::separateBrowserWindowVisible() const
 {
     return m_separateBrowserWindow && m_separateBrowserWindow->isVisible();
 }
 
-bool ProgramWindows::mainWindowClosed(bool exitRequested)
+void ProgramLife::handleMainWindowClosed(bool exitRequested)
 {
     if (!exitRequested && separateBrowserWindowVisible()) {
         m_mainWindowClosed = true;
-        return false;
+        return;
     }
     releaseSkinEngine();
-    return true;
+    Q_EMIT programEndRequested();
 }
 
-void ProgramWindows::separateBrowserWindowClosed()
+void ProgramLife::handleSeparateBrowserWindowClosed()
 {
     if (!m_mainWindowClosed)
         return;
@@ -40,7 +36,7 @@ void ProgramWindows::separateBrowserWindowClosed()
     Q_EMIT programEndRequested();
 }
 
-void ProgramWindows::bringToFront()
+void ProgramLife::bringToFront()
 {
     QWidget *window = m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.data()
                                                                 : m_separateBrowserWindow.data();
@@ -48,7 +44,7 @@ void ProgramWindows::bringToFront()
         ShowInFront(window);
 }
 
-void ProgramWindows::releaseSkinEngine()
+void ProgramLife::releaseSkinEngine()
 {
     if (Skin *skin = Skin::instance())
         skin->engine().release();
