@@ -40,7 +40,7 @@ public:
         std::fprintf(stderr, "%s\n", qPrintable(text));
         return Answer::Ok;
     }
-    void showLongText(const QString &text, const QString &) override
+    void showText(const QString &text, const QString &, Icon) override
     {
         std::fprintf(stderr, "%s\n", qPrintable(text));
     }

@@ -13,6 +13,7 @@
 #include "support/recordingprompts.h"
 #include "support/tempappfolder.h"
 #include "widgets/longtextbox.h"
+#include "widgets/messageboxprompts.h"
 #include "widgets/statuspanels.h"
 #include "widgets/twips.h"
 
@@ -612,9 +613,13 @@ void TestMainWindow::longPreviewGoesToAScrollableBoxThatFitsTheScreen()
     window.PreviewMessage();
     QCOMPARE(f.prompts.calls().size(), 1);
     const RecordingPrompts::Call &call = f.prompts.calls().first();
-    QVERIFY(call.longText);
+    QVERIFY(call.anyLength);
     QCOMPARE(call.title, QStringLiteral("message preview"));
     QCOMPARE(call.text, message + QStringLiteral("\r\n\r\n"));
+    // The program's prompts give it the scrollable box, and a short preview a message box.
+    const MessageBoxPrompts prompts(&window);
+    QVERIFY(prompts.needsScrollableBox(call.text));
+    QVERIFY(!prompts.needsScrollableBox(QStringLiteral("Hello all\r\n\r\n")));
 
     LongTextBox box(call.text, call.title, &window);
     box.show();

@@ -94,7 +94,7 @@ private Q_SLOTS:
     void checkRunThreshold();
     void checkRunOverThreePostsRepeats();
     void checkRunSkipsFailingPostsAndListsThem();
-    void longFailureListScrolls();
+    void failureListShownAsTextOfAnyLength();
     void newRunStartsOver();
     void newRunDropsUnreportedFailure();
     void bothFetchesSendBrowserCookies();
@@ -482,7 +482,7 @@ void TestReplyWatcher::checkRunSkipsFailingPostsAndListsThem()
     QCOMPARE(call.icon, Prompts::Icon::Warning);
 }
 
-void TestReplyWatcher::longFailureListScrolls()
+void TestReplyWatcher::failureListShownAsTextOfAnyLength()
 {
     const QStringList posts(10, m_refusedUrl);
     ReplyWatcher &watcher = load(posts, QStringList(10, "1000"));
@@ -492,8 +492,9 @@ void TestReplyWatcher::longFailureListScrolls()
     QVERIFY(panels.waitForFinishedRun());
     QTRY_COMPARE_WITH_TIMEOUT(m_prompts->calls().size(), 1, Timeout);
     const RecordingPrompts::Call call = m_prompts->calls().first();
-    QVERIFY(call.longText);
+    QVERIFY(call.anyLength);
     QCOMPARE(call.title, QStringLiteral("Error"));
+    QCOMPARE(call.icon, Prompts::Icon::Warning);
     QCOMPARE(call.text.count(m_refusedUrl), 10);
 }
 

@@ -13,6 +13,7 @@ public:
 
     virtual ~Prompts() = default;
     virtual Answer show(const QString &text, const QString &title, Icon icon, Buttons buttons) = 0;
-    // A text too long for a message box, shown read-only and scrollable with one OK button.
-    virtual void showLongText(const QString &text, const QString &title) = 0;
+    // A text of any length with one OK button: in a message box while it fits the screen,
+    // otherwise read-only in a box that scrolls. The one rule for every text that may be long.
+    virtual void showText(const QString &text, const QString &title, Icon icon) = 0;
 };

@@ -33,7 +33,6 @@
 #include "shell/tabstrip.h"
 #include "watcher/replywatcher.h"
 #include "widgets/designedfont.h"
-#include "widgets/longtextbox.h"
 #include "widgets/namedcontrols.h"
 #include "widgets/showinfront.h"
 #include "widgets/statuspanels.h"
@@ -52,7 +51,6 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStringListModel>
 #include <QStyle>
 #include <QToolButton>
@@ -487,12 +485,8 @@ OutgoingMessageText MainWindow::messageForPage() const
 
 void MainWindow::PreviewMessage()
 {
-    const QString text = outgoingMessage();
-    const QString title = QStringLiteral("message preview");
-    if (FitsMessageBox(text, fontMetrics(), screen()->availableGeometry()))
-        m_context.prompts->show(text, title, Prompts::Icon::None, Prompts::Buttons::Ok);
-    else
-        m_context.prompts->showLongText(text, title);
+    m_context.prompts->showText(outgoingMessage(), QStringLiteral("message preview"),
+                                Prompts::Icon::None);
 }
 
 void MainWindow::CopyMessage()

@@ -10,8 +10,6 @@
 
 namespace {
 const QString ErrorTitle = QStringLiteral("Error");
-// The most lines the list of posts that could not be checked shows in a message box.
-constexpr qsizetype MaxFailureLines = 40;
 
 QString saveFailureText(const Failure &failure)
 {
@@ -235,14 +233,10 @@ void ReplyWatcher::finishReplyCheck()
     for (const FailedCheck &failure : std::as_const(m_failedChecks))
         text += QStringLiteral("\r\n\r\n") + failure.address + CrLf + failure.message;
     m_failedChecks.clear();
-    // A list too long for a message box, say when the network is down, goes to a box that
-    // scrolls.
-    if (text.count(CrLf) < MaxFailureLines) {
-        reportLater(text);
-        return;
-    }
+    // The list may be long, say when the network is down.
     QMetaObject::invokeMethod(
-        this, [this, text] { m_prompts->showLongText(text, ErrorTitle); }, Qt::QueuedConnection);
+        this, [this, text] { m_prompts->showText(text, ErrorTitle, Prompts::Icon::Warning); },
+        Qt::QueuedConnection);
 }
 
 // Every change is written at once, so a crash loses no watch. Only the files whose list

@@ -2,7 +2,10 @@
 
 #include "widgets/longtextbox.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
+#include <QWidget>
 
 Prompts::Answer MessageBoxPrompts::show(const QString &text, const QString &title, Icon icon,
                                         Buttons buttons)
@@ -50,8 +53,19 @@ Prompts::Answer MessageBoxPrompts::show(const QString &text, const QString &titl
     }
 }
 
-void MessageBoxPrompts::showLongText(const QString &text, const QString &title)
+void MessageBoxPrompts::showText(const QString &text, const QString &title, Icon icon)
 {
+    if (!needsScrollableBox(text)) {
+        show(text, title, icon, Buttons::Ok);
+        return;
+    }
     LongTextBox box(text, title, m_parent);
     box.exec();
+}
+
+bool MessageBoxPrompts::needsScrollableBox(const QString &text) const
+{
+    const QScreen *screen = m_parent ? m_parent->screen() : QGuiApplication::primaryScreen();
+    const QFontMetrics metrics = m_parent ? m_parent->fontMetrics() : QFontMetrics(QFont());
+    return !FitsMessageBox(text, metrics, screen->availableGeometry());
 }

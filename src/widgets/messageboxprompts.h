@@ -12,7 +12,10 @@ public:
     void setParent(QWidget *parent) { m_parent = parent; }
 
     Answer show(const QString &text, const QString &title, Icon icon, Buttons buttons) override;
-    void showLongText(const QString &text, const QString &title) override;
+    void showText(const QString &text, const QString &title, Icon icon) override;
+    // Whether showText gives the text the scrollable box: it would not fit a message box on
+    // the screen of the parent window.
+    bool needsScrollableBox(const QString &text) const;
 
 private:
     QWidget *m_parent;

@@ -7,7 +7,7 @@ Prompts::Answer RecordingPrompts::show(const QString &text, const QString &title
     return m_answers.isEmpty() ? Answer::Ok : m_answers.takeFirst();
 }
 
-void RecordingPrompts::showLongText(const QString &text, const QString &title)
+void RecordingPrompts::showText(const QString &text, const QString &title, Icon icon)
 {
-    m_calls.append({text, title, Icon::None, Buttons::Ok, true});
+    m_calls.append({text, title, icon, Buttons::Ok, true});
 }

@@ -15,11 +15,11 @@ public:
         QString title;
         Icon icon;
         Buttons buttons;
-        bool longText = false; // shown by showLongText
+        bool anyLength = false; // shown by showText, in a box that fits its length
     };
 
     Answer show(const QString &text, const QString &title, Icon icon, Buttons buttons) override;
-    void showLongText(const QString &text, const QString &title) override;
+    void showText(const QString &text, const QString &title, Icon icon) override;
 
     void queueAnswer(Answer answer) { m_answers.append(answer); }
     const QList<Call> &calls() const { return m_calls; }
