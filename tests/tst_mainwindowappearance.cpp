@@ -193,6 +193,8 @@ void TestMainWindowAppearance::welcomePageLinkOpensHelp()
     QVERIFY(completed.wait(20000));
     QCOMPARE(browser->LocationURL(), QStringLiteral("qrc:/welcome.html"));
     QCOMPARE(browser->LocationName(), QStringLiteral("Welcome"));
+    // The program's own page has no address to show.
+    QCOMPARE(f.control<QLineEdit>("Text5")->text(), QString());
     QVERIFY(!f.control<HelpWindow>("Form8"));
 
     auto *view = f.control<QWebEngineView>("WebBrowser1View");

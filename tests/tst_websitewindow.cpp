@@ -131,6 +131,9 @@ void TestWebsiteWindow::buildWithoutWebSiteOpensTheWelcomePage()
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Kelvadin"));
     auto *browser = control<BrowserComponent>("WebBrowser1");
     QTRY_COMPARE_WITH_TIMEOUT(browser->LocationURL(), QStringLiteral("qrc:/welcome.html"), Timeout);
+    // Once loaded the caption is the page's title, and the program's own page shows no address.
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("Welcome"), Timeout);
+    QCOMPARE(control<QLineEdit>("Text1")->text(), QString());
 }
 
 void TestWebsiteWindow::goByButtonAndEnterAndStatusText()

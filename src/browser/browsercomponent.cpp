@@ -172,6 +172,13 @@ QString BrowserComponent::LocationURL() const
     return m_view ? m_view->url().toString(QUrl::FullyEncoded) : QString();
 }
 
+QString BrowserComponent::addressBoxText() const
+{
+    if (!m_view || m_view->url().scheme() == QLatin1String("qrc"))
+        return QString();
+    return LocationURL();
+}
+
 QString BrowserComponent::LocationName() const
 {
     return m_view ? m_view->title() : QString();

@@ -82,6 +82,9 @@ public:
     void endPageDialogs(const std::function<void()> &afterwards = {});
 
     QString LocationURL() const;
+    // What an address box shows: the location, or nothing on the program's own pages, which
+    // have no address the user could type or share.
+    QString addressBoxText() const;
     QString LocationName() const;
 
     // The serialized markup of the page body, read from one document in one step.

@@ -19,7 +19,7 @@ MainBrowserPane::MainBrowserPane(BrowserComponent *browser, PasteTexts pasteText
     connect(browser, &BrowserComponent::StatusTextChange, this,
             &MainBrowserPane::statusTextChanged);
     connect(browser, &BrowserComponent::TitleChange, this,
-            [this] { Q_EMIT addressChanged(m_browser->LocationURL()); });
+            [this] { Q_EMIT addressChanged(m_browser->addressBoxText()); });
     connect(browser, &BrowserComponent::NewWindow2, this,
             [this](bool *cancel) { *cancel = m_popupsBlocked; });
     connect(browser, &BrowserComponent::PopupsBlocked, this,
@@ -85,7 +85,7 @@ void MainBrowserPane::PasteIntoFocusedField(int index)
 
 void MainBrowserPane::handleDownloadComplete()
 {
-    Q_EMIT addressChanged(m_browser->LocationURL());
+    Q_EMIT addressChanged(m_browser->addressBoxText());
     Q_EMIT connectionTextChanged(QStringLiteral("Complete"));
     if (m_autoWatchCountdown >= 1 && m_autoWatchCountdown <= ArmedCountdown && !m_checkInFlight)
         startAutoWatchCheck();

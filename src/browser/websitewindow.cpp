@@ -90,7 +90,7 @@ void WebsiteWindow::buildControls(QWebEngineProfile *profile)
     connect(WebBrowser1, &BrowserComponent::PopupsBlocked, this,
             [this] { StatusBar1->setPanelText(1, QStringLiteral("Pop-ups blocked")); });
     connect(WebBrowser1, &BrowserComponent::DownloadComplete, this, [this] {
-        Text1->setText(WebBrowser1->LocationURL());
+        Text1->setText(WebBrowser1->addressBoxText());
         setWindowTitle(WebBrowser1->LocationName());
     });
 }

@@ -9,7 +9,7 @@ inline const QString DefaultMessageText =
                    "Use plain-text, and be sure to put \r\n"
                    "http:// before your URLs.  Then go\r\n"
                    "to a message forum's posting page \r\n"
-                   "and hit the \"Insert Message\" button \r\n"
+                   "and hit the \"Auto-Insert\" button \r\n"
                    "to insert your message \r\n"
                    "automatically!  \r\n"
                    "\r\n"
