@@ -13,6 +13,7 @@
 #include "shell/programlife.h"
 #include "support/recordingprompts.h"
 #include "support/tempappfolder.h"
+#include "widgets/placeover.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -159,6 +160,8 @@ private Q_SLOTS:
     void helpFileIsFound();
     void aboutShowsBrand_data();
     void aboutShowsBrand();
+    void placeOver_data();
+    void placeOver();
     void mainWindowClosingFollowsSeparateBrowserWindow_data();
     void mainWindowClosingFollowsSeparateBrowserWindow();
     void anotherStartBringsTheOpenWindowToTheFront();
@@ -675,6 +678,53 @@ void TestAppearance::aboutShowsBrand()
     windows.showAbout();
     QCOMPARE(windows.aboutWindow(), about);
     QCOMPARE(owner.findChildren<AboutWindow *>().size(), 1);
+
+    // Its Close button closes it; the window's own rows stay above the button.
+    auto *close = about->findChild<QPushButton *>("cmdClose");
+    QVERIFY(close && close->isVisible());
+    QCOMPARE(close->text(), QStringLiteral("Close"));
+    QVERIFY(close->y() > about->findChild<SkinLabel *>("lblCompany")->geometry().bottom());
+    close->click();
+    QTRY_VERIFY(!windows.aboutWindow());
+}
+
+void TestAppearance::placeOver_data()
+{
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QRect>("over");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("placed");
+    const QRect screen(0, 0, 1920, 1040);
+    QTest::newRow("fits: centred on the main window")
+        << QRect(1500, 0, 400, 300) << QRect(100, 100, 800, 600) << screen
+        << QRect(300, 250, 400, 300);
+    QTest::newRow("larger than the main window: still centred on it")
+        << QRect(0, 0, 1000, 800) << QRect(500, 200, 800, 600) << screen
+        << QRect(400, 100, 1000, 800);
+    QTest::newRow("main window at the right edge: pushed back on the screen")
+        << QRect(0, 0, 600, 400) << QRect(1700, 100, 800, 600) << screen
+        << QRect(1320, 200, 600, 400);
+    QTest::newRow("main window above the top: below the top edge")
+        << QRect(0, 0, 600, 400) << QRect(100, -500, 800, 600) << screen << QRect(200, 0, 600, 400);
+    QTest::newRow("too big: shrunk to the available area")
+        << QRect(0, 0, 2500, 1200) << QRect(100, 100, 800, 600) << screen << screen;
+    QTest::newRow("too tall: only its height shrinks")
+        << QRect(0, 0, 600, 1100) << QRect(100, 100, 800, 600) << screen
+        << QRect(200, 0, 600, 1040);
+    QTest::newRow("second screen: on the main window's screen")
+        << QRect(0, 0, 400, 300) << QRect(2000, 100, 800, 600) << QRect(1920, 0, 1280, 1024)
+        << QRect(2200, 250, 400, 300);
+    QTest::newRow("no main window: centred on the screen")
+        << QRect(0, 0, 400, 300) << QRect() << screen << QRect(760, 370, 400, 300);
+}
+
+void TestAppearance::placeOver()
+{
+    QFETCH(QRect, window);
+    QFETCH(QRect, over);
+    QFETCH(QRect, available);
+    QFETCH(QRect, placed);
+    QCOMPARE(PlaceOver(window, over, available), placed);
 }
 
 void TestAppearance::mainWindowClosingFollowsSeparateBrowserWindow_data()

@@ -149,8 +149,9 @@ void TestMainWindow::firstStartInEmptyFolder()
 
     QCOMPARE(f.control<QLineEdit>("txtSubject")->text(), QStringLiteral("Type Subject Here"));
     const QString message = f.control<MessageEditor>("txtMessage")->text();
-    QCOMPARE(message.size(), 332);
+    QCOMPARE(message.size(), 329);
     QCOMPARE(message, DefaultMessageText);
+    QVERIFY(message.contains(QStringLiteral("hit the \"Auto-Insert\" button")));
     QVERIFY(message.startsWith("Type your first message here.  \r\n\r\nUse plain-text"));
 
     auto *convert = f.control<QComboBox>("cmbConvert");

@@ -108,6 +108,7 @@ void TestMainWindowAppearance::labelsOfTheWindowAndItsFramesAreSkinned()
 
 void TestMainWindowAppearance::skinKeepsEveryControlInPlace()
 {
+    // Places and heights; a width grows where the skin's font needs more room for a caption.
     QHash<QString, QRect> geometry[2];
     for (bool skinning : {false, true}) {
         MainWindowFixture f(m_profile);
@@ -120,7 +121,7 @@ void TestMainWindowAppearance::skinKeepsEveryControlInPlace()
             const QString name = control->objectName();
             if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")) &&
                 !qobject_cast<const SkinLabel *>(control))
-                geometry[skinning].insert(name, control->geometry());
+                geometry[skinning].insert(name, QRect(control->pos(), QSize(0, control->height())));
         }
         QCOMPARE(window.styleSheet().isEmpty(), !skinning);
     }

@@ -125,7 +125,12 @@ void TestSavedMessagesWindow::designedMakeUp()
     QCOMPARE(f.list()->geometry(), designed(0, 960, 7395, 1620));
     QCOMPARE(f.control<QLineEdit>("txtSubject")->geometry(), designed(900, 2640, 6495, 285));
     QCOMPARE(f.control<QPlainTextEdit>("Text1")->geometry(), designed(0, 2940, 7395, 1635));
-    QCOMPARE(f.control<QPushButton>("Command1")->geometry(), designed(60, 4680, 1395, 795));
+    // The button keeps its place and grows only as wide as its caption needs.
+    const QRect button = f.control<QPushButton>("Command1")->geometry();
+    const QRect designedButton = designed(60, 4680, 1395, 795);
+    QCOMPARE(button.topLeft(), designedButton.topLeft());
+    QCOMPARE(button.height(), designedButton.height());
+    QVERIFY(button.width() >= designedButton.width());
     QCOMPARE(f.rows(), QStringList{"a|1"});
 }
 

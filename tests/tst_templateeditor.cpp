@@ -124,7 +124,10 @@ void TestTemplateEditor::designedPositions()
                          qRound(twips.height() * pixelsPerTwip));
     QWidget *control = f.control<QWidget>(name);
     QVERIFY(control);
-    QCOMPARE(control->geometry(), expected);
+    // Every control keeps its place; a caption wider than its control widens it.
+    QCOMPARE(control->pos(), expected.topLeft());
+    QCOMPARE(control->height(), expected.height());
+    QVERIFY(control->width() >= expected.width());
     QVERIFY2(f.editor->rect().contains(control->geometry()), "inside the window");
 }
 

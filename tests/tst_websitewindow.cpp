@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -119,6 +120,12 @@ void TestWebsiteWindow::loadComesUpInFrontOnTheWebSite()
     m_window->show();
     QTRY_VERIFY(!(m_window->windowFlags() & Qt::WindowStaysOnTopHint));
     QVERIFY(m_window->isVisible());
+    // Maximized, its status bar lies below the frame and on the screen's available area.
+    auto *statusBar = control<StatusPanels>("StatusBar1");
+    const QRect status(statusBar->mapToGlobal(QPoint()), statusBar->size());
+    QVERIFY(m_window->screen()->availableGeometry().contains(status));
+    QVERIFY(statusBar->isVisible() && statusBar->height() > 0);
+    QVERIFY(control<QWidget>("frmBrowser")->geometry().bottom() < statusBar->y());
 
     QVERIFY(completed.wait(Timeout));
     QCOMPARE(control<QLineEdit>("Text1")->text(), m_server.url("/").toString());
@@ -193,7 +200,7 @@ void TestWebsiteWindow::layoutFollowsTheWindowSize()
     const Twips twips = Twips::of(m_window);
     m_window->resize(twips.toPixels(12000), twips.toPixels(9000));
     QTRY_COMPARE(m_window->width(), twips.toPixels(12000));
-    const float width = twips.fromPixels(m_window->frameGeometry().width());
+    const float width = twips.fromPixels(m_window->width());
     const float statusHeight = twips.fromPixels(control<StatusPanels>("StatusBar1")->height());
     const float frameWidth = width - 300;
     const float text1Width = frameWidth - 540 - 300 - 795;
@@ -201,7 +208,7 @@ void TestWebsiteWindow::layoutFollowsTheWindowSize()
     QCOMPARE(control<QLineEdit>("Text1")->width(), twips.toPixels(text1Width));
     QCOMPARE(control<QPushButton>("Command3")->x(), twips.toPixels(text1Width + 540 + 100));
     QCOMPARE(control<QWidget>("WebBrowser1View")->width(), twips.toPixels(frameWidth - 220));
-    const float frameHeight = twips.fromPixels(m_window->frameGeometry().height()) - statusHeight;
+    const float frameHeight = twips.fromPixels(m_window->height()) - statusHeight;
     QCOMPARE(control<QWidget>("WebBrowser1View")->height(),
              twips.toPixels(frameHeight - 1140 - 800 - statusHeight));
 }

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QKeySequence>
 #include <QPixmap>
+#include <QPushButton>
 #include <QShortcut>
 
 namespace {
@@ -40,6 +41,7 @@ AboutWindow::AboutWindow(const BrandInfo &brand, QWidget *parent)
     Picture1->setPixmap(ProgramIcon().pixmap(64, 64));
     Picture1->setAlignment(Qt::AlignCenter);
     Picture1->setFixedSize(96, 96);
+    Picture1->setAccessibleName(brand.ProductName + QStringLiteral(" icon"));
 
     Label1 = value(QStringLiteral("Label1"), brand.ProductName, this);
     QFont title = Label1->font();
@@ -73,6 +75,11 @@ AboutWindow::AboutWindow(const BrandInfo &brand, QWidget *parent)
     grid->addWidget(lblWebsite, 3, 2);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(4, 1);
+
+    // Below everything else, so the window's own rows stay where they are.
+    cmdClose = named(new QPushButton(QStringLiteral("Close"), this), QStringLiteral("cmdClose"));
+    grid->addWidget(cmdClose, 5, 2, Qt::AlignRight);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
 
     // A build that names no web site has none to show.
     const bool hasWebSite = !brand.WebSite.isEmpty();

@@ -6,9 +6,11 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 
 // frmAbout: the product, its owner, its version and its web site, from the build's version
-// information. The web site row is left out when the build names no site.
+// information. The web site row is left out when the build names no site. Close or Escape
+// closes it.
 class AboutWindow final : public QWidget
 {
     Q_OBJECT
@@ -25,5 +27,6 @@ private:
     SkinLabel *lblVersion = nullptr;
     SkinLabel *lblCompany = nullptr;
     SkinLabel *lblWebsite = nullptr;
+    QPushButton *cmdClose = nullptr;
     SkinLabelArray SkinLabel1;
 };

@@ -5,6 +5,7 @@
 #include "appearance/helpwindow.h"
 #include "common/prompts.h"
 #include "common/settingsstore.h"
+#include "widgets/placeover.h"
 #include "widgets/showinfront.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,7 @@ bool AuxiliaryWindows::openHelp()
         return false;
     }
     m_help = help;
+    PlaceOver(help, m_owner);
     help->show();
     return true;
 }
@@ -70,6 +72,7 @@ void AuxiliaryWindows::showAbout()
     }
     m_about = new AboutWindow(m_brand, m_owner);
     m_about->setAttribute(Qt::WA_DeleteOnClose);
+    PlaceOver(m_about, m_owner);
     m_about->show();
 }
 

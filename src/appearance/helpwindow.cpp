@@ -32,6 +32,7 @@ HelpWindow::HelpWindow(SettingsStore *settings, bool skinningEnabled, QWidget *p
 
     rtf1 = new QTextBrowser(this);
     rtf1->setObjectName(QStringLiteral("rtf1"));
+    rtf1->setAccessibleName(QStringLiteral("Help text"));
     // Links are followed by the program, never by the viewer, which would load their target.
     rtf1->setOpenLinks(false);
     rtf1->setOpenExternalLinks(false);

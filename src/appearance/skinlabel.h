@@ -6,7 +6,9 @@
 
 // A label drawn by the skin. A copy made from a plain label keeps following that label's
 // place, size, font, visibility and enabled state, and draws in its stead: the plain label
-// stays as it was but no longer paints, so the text is never drawn twice.
+// stays as it was but no longer paints, so the text is never drawn twice. For a screen reader
+// the copy takes the plain label's place: it names the label's field (its buddy), and the plain
+// label leaves the accessibility tree, so the text is never read twice either.
 class SkinLabel final : public QLabel
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "browserbuttons.h"
 
+#include "widgets/captionfit.h"
 #include "widgets/twips.h"
 
 #include <QApplication>
@@ -9,21 +10,7 @@
 #include <QStyle>
 
 namespace {
-// Small enough that the captions fit beside the pictures.
 constexpr QSize IconSize(12, 12);
-
-void fitCaption(QPushButton *button)
-{
-    // Room the picture, the gap beside it, the padding and the border take.
-    constexpr int Allowance = 24;
-    const int needed = button->fontMetrics().horizontalAdvance(button->text()) +
-                       button->iconSize().width() + Allowance;
-    if (needed <= button->width())
-        return;
-    QFont font = button->font();
-    font.setStretch(qMax(int(QFont::Condensed), button->width() * 100 / needed));
-    button->setFont(font);
-}
 } // namespace
 
 BrowserButtons MakeBrowserButtons(QWidget *parent, const BrowserButtonPlaces &places)
@@ -54,8 +41,14 @@ BrowserButtons MakeBrowserButtons(QWidget *parent, const BrowserButtonPlaces &pl
         entry.button->setIcon(parent->style()->standardIcon(entry.icon));
         entry.button->setIconSize(IconSize);
         twips.place(entry.button, entry.designed);
-        fitCaption(entry.button);
+        KeepCaptionWhole(entry.button);
     }
+    // The tips are terse; a screen reader says what each button does.
+    made.Command3->setAccessibleDescription(QStringLiteral("Open the address in the address box"));
+    made.Command4->setAccessibleDescription(QStringLiteral("Show the previous page"));
+    made.Command5->setAccessibleDescription(QStringLiteral("Show the next page"));
+    made.Command6->setAccessibleDescription(QStringLiteral("Stop loading the page"));
+    made.Command7->setAccessibleDescription(QStringLiteral("Load the page again"));
     return made;
 }
 

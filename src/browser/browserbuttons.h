@@ -23,9 +23,9 @@ struct BrowserButtonPlaces
     TwipsRect go, back, forward, stop, refresh;
 };
 
-// Makes the buttons in the parent at their designed places. A caption that would not fit
-// beside its picture is drawn a little narrower instead of being cut: the designed widths were
-// made for a narrower font than most systems have.
+// Makes the buttons in the parent at their designed places. A button whose caption would not
+// fit beside its picture is widened: the designed widths were made for a narrower font than
+// most systems have.
 BrowserButtons MakeBrowserButtons(QWidget *parent, const BrowserButtonPlaces &places);
 
 // The pane's keys, anywhere in its window and also while the page has the focus: Alt+Left

@@ -5,6 +5,7 @@
 #include "appearance/setontop.h"
 #include "browser/browserbuttons.h"
 #include "browser/browsercomponent.h"
+#include "widgets/captionfit.h"
 #include "widgets/statuspanels.h"
 #include "widgets/twips.h"
 
@@ -50,8 +51,10 @@ void WebsiteWindow::buildControls(QWebEngineProfile *profile)
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setTextFormat(Qt::PlainText);
     twips.place(Label5, DesignedLabel5);
+    KeepCaptionWhole(Label5);
     Text1 = new QLineEdit(frmBrowser);
     Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setAccessibleName(QStringLiteral("Address"));
     twips.place(Text1, DesignedText1);
     Label5->setBuddy(Text1);
 
@@ -69,6 +72,7 @@ void WebsiteWindow::buildControls(QWebEngineProfile *profile)
     WebBrowser1 = new BrowserComponent(profile, frmBrowser);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->widget()->setObjectName(QStringLiteral("WebBrowser1View"));
+    WebBrowser1->widget()->setAccessibleName(QStringLiteral("Web page"));
     twips.place(WebBrowser1->widget(), DesignedWebBrowser1);
     AddBrowserKeys(buttons, Text1, WebBrowser1->widget());
 
@@ -133,12 +137,13 @@ void WebsiteWindow::resizeEvent(QResizeEvent *event)
 }
 
 // Every size is taken as its absolute value, so a window made too small still gives positive
-// sizes; the one position, Command3's left edge, follows the address box.
+// sizes; the one position, Command3's left edge, follows the address box. The sizes are those
+// of the window's inside, without its title bar, so the frame ends where the status bar begins.
 void WebsiteWindow::applyLayout()
 {
     const Twips twips = Twips::of(this);
-    const float width = twips.fromPixels(frameGeometry().width());
-    const float height = twips.fromPixels(frameGeometry().height());
+    const float width = twips.fromPixels(this->width());
+    const float height = twips.fromPixels(this->height());
     const float statusHeight = twips.fromPixels(StatusBar1->height());
 
     StatusBar1->setGeometry(0, this->height() - StatusBar1->sizeHint().height(), this->width(),

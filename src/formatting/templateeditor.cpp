@@ -3,6 +3,7 @@
 #include "appearance/applyskin.h"
 #include "appearance/replacelabels.h"
 #include "common/settingsstore.h"
+#include "widgets/captionfit.h"
 #include "widgets/namedcontrols.h"
 #include "widgets/twips.h"
 
@@ -121,6 +122,8 @@ void TemplateEditor::buildControls()
         box->setObjectName(
             QStringLiteral("%1(%2)").arg(QLatin1String(Columns[c].boxName)).arg(row));
         box->setToolTip(QLatin1String(Columns[c].toolTip));
+        box->setAccessibleName(
+            QStringLiteral("%1, template %2").arg(QLatin1String(Columns[c].heading)).arg(row + 1));
         twips.place(box, {Columns[c].left, rowTop(row), Columns[c].width, BoxHeight});
         (*columns[c])[row] = box;
     };
@@ -138,7 +141,11 @@ void TemplateEditor::buildControls()
             addBox(c, row);
         cmdDel[row] = new QPushButton(QStringLiteral("del"), this);
         cmdDel[row]->setObjectName(QStringLiteral("cmdDel(%1)").arg(row));
+        cmdDel[row]->setAccessibleName(QStringLiteral("Delete template %1").arg(row + 1));
+        cmdDel[row]->setAccessibleDescription(
+            QStringLiteral("Clear every box of template %1").arg(row + 1));
         twips.place(cmdDel[row], {DelLeft, top, DelWidth, BoxHeight});
+        KeepCaptionWhole(cmdDel[row]);
         connect(cmdDel[row], &QPushButton::clicked, this, [this, row] { clearRow(row); });
         for (std::size_t c = TemplateStore::FieldCount; c < Columns.size(); ++c)
             addBox(c, row);
@@ -151,11 +158,13 @@ void TemplateEditor::buildControls()
     Check1 = new QCheckBox(QStringLiteral("Enable changing of default templates"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
     twips.place(Check1, {240, 4560, 3615, 255});
+    KeepCaptionWhole(Check1);
     connect(Check1, &QCheckBox::toggled, this, &TemplateEditor::handleCheck1Click);
 
     Command1 = new QPushButton(QStringLiteral("Save and Close"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     twips.place(Command1, {4200, 4440, 2535, 375});
+    KeepCaptionWhole(Command1);
     connect(Command1, &QPushButton::clicked, this, &TemplateEditor::saveAndClose);
 }
 

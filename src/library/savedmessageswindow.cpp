@@ -4,6 +4,7 @@
 #include "appearance/replacelabels.h"
 #include "common/fileexists.h"
 #include "common/prompts.h"
+#include "widgets/captionfit.h"
 #include "widgets/namedcontrols.h"
 #include "widgets/twips.h"
 
@@ -57,6 +58,9 @@ void SavedMessagesWindow::buildControls()
     twips.place(Label1[2], {120, 720, 7155, 240});
 
     List1 = named(new QListView(this), QStringLiteral("List1"));
+    List1->setAccessibleName(QStringLiteral("Saved messages"));
+    List1->setAccessibleDescription(
+        QStringLiteral("Click a message to view it; double-click it or press Enter to load it"));
     m_rows = new QStringListModel(List1);
     List1->setModel(m_rows);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -67,16 +71,21 @@ void SavedMessagesWindow::buildControls()
     twips.place(Label3, {120, 2655, 780, 255});
     txtSubject = named(new QLineEdit(this), QStringLiteral("txtSubject"));
     txtSubject->setReadOnly(true);
+    Label3->setBuddy(txtSubject);
     twips.place(txtSubject, {900, 2640, 6495, 285});
 
     Text1 = named(new QPlainTextEdit(this), QStringLiteral("Text1"));
     Text1->setReadOnly(true);
+    Text1->setAccessibleName(QStringLiteral("Message"));
+    Text1->setAccessibleDescription(QStringLiteral("The whole of the selected message"));
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     twips.place(Text1, {0, 2940, 7395, 1635});
 
     Command1 =
         named(new QPushButton(QStringLiteral("delete message"), this), QStringLiteral("Command1"));
     twips.place(Command1, {60, 4680, 1395, 795});
+    Command1->setAccessibleDescription(QStringLiteral("Delete the selected message"));
+    KeepCaptionWhole(Command1);
 
     connect(List1, &QListView::clicked, this, &SavedMessagesWindow::ShowSavedMessage);
     connect(List1->selectionModel(), &QItemSelectionModel::selectionChanged, this,

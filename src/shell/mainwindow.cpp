@@ -34,6 +34,7 @@
 #include "watcher/replywatcher.h"
 #include "widgets/designedfont.h"
 #include "widgets/namedcontrols.h"
+#include "widgets/placeover.h"
 #include "widgets/showinfront.h"
 #include "widgets/statuspanels.h"
 #include "widgets/twips.h"
@@ -140,6 +141,7 @@ void MainWindow::buildControls()
     twips.place(cmbConvert, Designed::cmbConvert);
     cmbConvert->setToolTip(
         QStringLiteral("Select the format you would like to use when your message is inserted."));
+    cmbConvert->setAccessibleName(QStringLiteral("Message format"));
 
     struct PictureButton
     {
@@ -168,6 +170,7 @@ void MainWindow::buildControls()
         twips.place(entry.button, entry.designed);
         entry.button->setToolTip(QLatin1String(entry.toolTip));
     }
+    cmdOptions->setAccessibleDescription(QStringLiteral("Edit the message templates"));
 
     Command1 =
         pictureButton(QStringLiteral("Command1"), QString(), QStyle::SP_DriveNetIcon, central);
@@ -223,6 +226,11 @@ void MainWindow::buildEditorFrame()
             named(new QPushButton(QStringLiteral("Paste")), QStringLiteral("cmdPaste(%1)").arg(i));
         cmdPaste[i]->setToolTip(QLatin1String(pasteToolTips[i]));
     }
+    // The captions say "Paste"; a reader names what each one pastes.
+    const char *pasteNames[] = {"Paste subject", "Paste user name", "Paste password",
+                                "Paste message"};
+    for (int i = 0; i < 4; ++i)
+        cmdPaste[i]->setAccessibleName(QLatin1String(pasteNames[i]));
     cmdPaste[0]->setParent(Frame1);
     twips.place(cmdPaste[0], Designed::cmdPaste0);
 
@@ -274,6 +282,8 @@ void MainWindow::buildForumsPage()
     txtPassword->setEnabled(false);
 
     lstPosts2 = listView(QStringLiteral("lstPosts2"), Frame4, m_forums->lstPosts2());
+    lstPosts2->setAccessibleName(QStringLiteral("Your forums"));
+    lstPosts2->setAccessibleDescription(QStringLiteral("Double-click a forum to open it"));
     twips.place(lstPosts2, Designed::lstPosts2);
 }
 
@@ -286,6 +296,7 @@ void MainWindow::buildPostsPage()
     cmdAdd->setToolTip(QStringLiteral("Watch the current URL"));
     cmdDel =
         named(new QPushButton(QStringLiteral("Remove Watch"), Frame3), QStringLiteral("cmdDel"));
+    cmdDel->setAccessibleDescription(QStringLiteral("Stop watching the selected thread"));
     twips.place(cmdDel, Designed::cmdDel);
 
     TabStrip1 = named(new TabStrip({ShowAllCaption, NewRepliesCaption}, false, Frame3),
@@ -299,8 +310,13 @@ void MainWindow::buildPostsPage()
     cmdReplies->hide();
 
     lstPosts = listView(QStringLiteral("lstPosts"), Frame3, m_watcher->posts());
+    lstPosts->setAccessibleName(QStringLiteral("Watched threads"));
+    lstPosts->setAccessibleDescription(QStringLiteral("Double-click a thread to open it"));
     twips.place(lstPosts, Designed::lstPosts);
     lstNew = listView(QStringLiteral("lstNew"), Frame3, m_watcher->newReplies());
+    lstNew->setAccessibleName(QStringLiteral("New replies"));
+    lstNew->setAccessibleDescription(
+        QStringLiteral("Watched threads with new replies; double-click one to open it"));
     twips.place(lstNew, Designed::lstNew);
     lstNew->hide();
 }
@@ -311,6 +327,8 @@ void MainWindow::buildBrowserFrame()
     Label5 = plainLabel(QStringLiteral("Label5"), QStringLiteral("URL:"), Frame2);
     twips.place(Label5, Designed::Label5);
     Text5 = named(new QLineEdit(Frame2), QStringLiteral("Text5"));
+    Text5->setAccessibleName(QStringLiteral("Address"));
+    Label5->setBuddy(Text5);
     twips.place(Text5, Designed::Text5);
 
     const BrowserButtons buttons =
@@ -324,11 +342,13 @@ void MainWindow::buildBrowserFrame()
 
     Check1 = named(new QCheckBox(QStringLiteral("No Popups"), Frame2), QStringLiteral("Check1"));
     Check1->setChecked(true);
+    Check1->setAccessibleDescription(QStringLiteral("Block the windows pages try to open"));
     twips.place(Check1, Designed::Check1);
 
     WebBrowser1 = new BrowserComponent(m_context.profile, Frame2);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->widget()->setObjectName(QStringLiteral("WebBrowser1View"));
+    WebBrowser1->widget()->setAccessibleName(QStringLiteral("Web page"));
     twips.place(WebBrowser1->widget(), Designed::WebBrowser1);
     AddBrowserKeys(buttons, Text5, WebBrowser1->widget());
 }
@@ -558,6 +578,7 @@ void MainWindow::openSavedMessages()
             return;
         if (m_context.brand.SkinningEnabled)
             window->applySkin();
+        PlaceOver(window, this);
         m_savedMessagesWindow = window;
     }
     ShowInFront(m_savedMessagesWindow);
@@ -578,6 +599,7 @@ void MainWindow::openWebsiteWindow()
     if (!m_websiteWindow) {
         m_websiteWindow = new WebsiteWindow(m_context.brand, m_context.profile, this);
         m_context.life->setSeparateBrowserWindow(m_websiteWindow.data(), &WebsiteWindow::closed);
+        PlaceOver(m_websiteWindow, this);
     }
     ShowInFront(m_websiteWindow);
 }
@@ -590,6 +612,7 @@ void MainWindow::openTemplateEditor()
                 &MainWindow::updateInterface);
         if (m_context.brand.SkinningEnabled)
             m_templateEditor->applySkin();
+        PlaceOver(m_templateEditor, this);
     }
     ShowInFront(m_templateEditor);
 }

@@ -1,5 +1,7 @@
 #include "namedcontrols.h"
 
+#include "widgets/captionfit.h"
+
 #include <QLabel>
 #include <QToolButton>
 
@@ -7,6 +9,7 @@ QLabel *plainLabel(const QString &name, const QString &caption, QWidget *parent)
 {
     auto *label = named(new QLabel(caption, parent), name);
     label->setTextFormat(Qt::PlainText);
+    KeepCaptionWhole(label);
     return label;
 }
 
@@ -18,5 +21,6 @@ QToolButton *pictureButton(const QString &name, const QString &caption, QStyle::
     button->setIcon(parent->style()->standardIcon(icon));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(false);
+    KeepCaptionWhole(button);
     return button;
 }

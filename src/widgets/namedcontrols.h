@@ -16,9 +16,9 @@ template <typename Widget> Widget *named(Widget *widget, const QString &name)
     return widget;
 }
 
-// A label that shows its caption as plain text, never as markup.
+// A label that shows its caption as plain text, never as markup, and wide enough for it.
 QLabel *plainLabel(const QString &name, const QString &caption, QWidget *parent);
 
-// A button with a picture from the style above its caption.
+// A button with a picture from the style above its caption, wide enough for it.
 QToolButton *pictureButton(const QString &name, const QString &caption, QStyle::StandardPixmap icon,
                            QWidget *parent);
