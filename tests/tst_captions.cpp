@@ -175,6 +175,15 @@ QStringList clippedCaptions(const QWidget *window)
                            .arg(room->given);
         else if (!insideItsParents(control))
             clipped << QStringLiteral("%1: cut off by its parent").arg(name);
+        // A button widened for its caption must not run into the next one.
+        if (!qobject_cast<const QAbstractButton *>(control))
+            continue;
+        for (const QAbstractButton *other :
+             control->parentWidget()->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly)) {
+            if (other != control && other->isVisibleTo(window) &&
+                other->geometry().intersects(control->geometry()))
+                clipped << QStringLiteral("%1: runs into %2").arg(name, other->objectName());
+        }
     }
     return clipped;
 }

@@ -108,7 +108,8 @@ void TestMainWindowAppearance::labelsOfTheWindowAndItsFramesAreSkinned()
 
 void TestMainWindowAppearance::skinKeepsEveryControlInPlace()
 {
-    // Places and heights; a width grows where the skin's font needs more room for a caption.
+    // Rows and heights: a width grows where a font needs more room for a caption, and the
+    // buttons beside a widened one move along its row (tst_captions checks that none overlap).
     QHash<QString, QRect> geometry[2];
     for (bool skinning : {false, true}) {
         MainWindowFixture f(m_profile);
@@ -126,8 +127,11 @@ void TestMainWindowAppearance::skinKeepsEveryControlInPlace()
         QCOMPARE(window.styleSheet().isEmpty(), !skinning);
     }
     QVERIFY(geometry[0].size() > 40);
-    for (auto it = geometry[0].cbegin(); it != geometry[0].cend(); ++it)
-        QVERIFY2(geometry[1].value(it.key()) == it.value(), qPrintable(it.key()));
+    for (auto it = geometry[0].cbegin(); it != geometry[0].cend(); ++it) {
+        const QRect skinned = geometry[1].value(it.key());
+        QVERIFY2(skinned.top() == it->top() && skinned.height() == it->height(),
+                 qPrintable(it.key()));
+    }
 }
 
 void TestMainWindowAppearance::savedMessagesAndTemplateWindowsAreSkinned()

@@ -1,5 +1,6 @@
 #include "captionfit.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
@@ -7,6 +8,8 @@
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -85,8 +88,43 @@ private:
     static void fit(QWidget *control)
     {
         const int needed = neededWidth(control);
-        if (needed > control->width())
-            control->resize(needed, control->height());
+        if (needed <= control->width())
+            return;
+        const QRect before = control->geometry();
+        control->resize(needed, control->height());
+        if (qobject_cast<QAbstractButton *>(control))
+            makeRoomBeside(control, before, needed - before.width());
+    }
+
+    // A widened button must not run into the buttons and boxes to its right in its row: those
+    // it would touch move along, keeping their gap, and so do the ones after them. A neighbour
+    // with room to spare stays where it was designed.
+    static void makeRoomBeside(QWidget *control, const QRect &before, int growth)
+    {
+        if (!control->parentWidget())
+            return;
+        QList<QAbstractButton *> row;
+        for (QAbstractButton *other :
+             control->parentWidget()->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly)) {
+            const QRect place = other->geometry();
+            if (other != control && place.top() < before.bottom() &&
+                place.bottom() > before.top() && place.left() > before.right())
+                row.append(other);
+        }
+        std::sort(row.begin(), row.end(),
+                  [](const QWidget *a, const QWidget *b) { return a->x() < b->x(); });
+        constexpr int SmallestGap = 2;
+        int oldRight = before.right();
+        int newRight = before.right() + growth;
+        for (QAbstractButton *other : std::as_const(row)) {
+            const QRect place = other->geometry();
+            const int gap = place.left() - oldRight - 1;
+            if (place.left() - newRight - 1 >= qMin(gap, SmallestGap))
+                break;
+            other->move(newRight + 1 + gap, place.top());
+            oldRight = place.right();
+            newRight = other->geometry().right();
+        }
     }
 };
 
