@@ -111,8 +111,7 @@ public:
 BrowserComponent::BrowserComponent(QWebEngineProfile *profile, QWidget *parent)
     : QObject(parent), m_view(new QWebEngineView(parent))
 {
-    m_page = new Page(profile, this, m_view);
-    m_view->setPage(m_page);
+    m_view->setPage(new Page(profile, this, m_view));
     m_popups = new PopupWindows(profile, this);
     connect(m_popups, &PopupWindows::blocked, this, &BrowserComponent::PopupsBlocked);
 }
@@ -360,14 +359,15 @@ void BrowserComponent::handleNewWindowRequested(QWebEngineNewWindowRequest &requ
 
 void BrowserComponent::setScriptWindowsAllowed(bool allowed)
 {
-    if (m_page)
-        m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, allowed);
+    if (m_view)
+        m_view->page()->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows,
+                                                 allowed);
 }
 
 void BrowserComponent::endPageDialogs(const std::function<void()> &afterwards)
 {
-    if (m_page)
-        m_page->endDialogs(afterwards);
+    if (m_view)
+        static_cast<Page *>(m_view->page())->endDialogs(afterwards);
     else if (afterwards)
         afterwards();
 }

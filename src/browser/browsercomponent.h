@@ -147,7 +147,6 @@ private:
     // A pointer that clears itself, because the view may be deleted with the widget it was
     // placed in before this object goes.
     QPointer<QWebEngineView> m_view;
-    QPointer<Page> m_page;
     PopupWindows *m_popups = nullptr;
     QHash<quint64, PendingCall> m_pendingCalls;
     quint64 m_lastCall = 0;

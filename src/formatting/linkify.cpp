@@ -222,7 +222,9 @@ qsizetype nextCandidate(QStringView text, qsizetype from)
             return 0;
         index = 1;
     }
-    if (index + 32 <= size && __builtin_cpu_supports("avx2")) {
+    // Asked once: the answer cannot change while the program runs.
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    if (index + 32 <= size && hasAvx2) {
         if (const qsizetype found = nextCandidateAvx2(data, size, index); found >= 0)
             return found;
     }
