@@ -7,7 +7,7 @@ build_dir="$repo_root/build"
 
 required_packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-webengine-dev libgl-dev libqt6sql6-sqlite
+    qt6-base-dev qt6-webengine-dev libgl-dev libxcb1-dev libqt6sql6-sqlite
     fonts-dejavu-core
 )
 # A command that needs more (scripts/run: a virtual display) names it before sourcing.

@@ -257,7 +257,7 @@ int main(int argc, char *argv[])
     });
     QObject::connect(&splash, &SplashWindow::timeUp, &app, [&] {
         if (program)
-            program->handOver();
+            splash.handOverTo(program->handOver());
     });
     QObject::connect(&instance, &SingleInstance::activationRequested, &app, [&] {
         if (program)

@@ -32,10 +32,39 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace {
+// Notes the first paint of a widget.
+struct PaintSeen : QObject
+{
+    explicit PaintSeen(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        seen = seen || event->type() == QEvent::Paint;
+        return false;
+    }
+    bool seen = false;
+};
+
+// Runs a step when a widget is hidden.
+struct WhenHidden : QObject
+{
+    WhenHidden(QWidget *widget, std::function<void()> step) : m_step(std::move(step))
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_step();
+        return false;
+    }
+    std::function<void()> m_step;
+};
+
 double luminance(const QColor &color)
 {
     const auto channel = [](double c) {
@@ -408,9 +437,17 @@ void TestAppearance::splashHandsOverWhenTimeIsUp()
     brand.ProductName = QStringLiteral("Kelvadin");
     auto splash = std::make_unique<SplashWindow>(brand, std::chrono::milliseconds(1));
     QWidget mainWindow;
+    mainWindow.resize(400, 300);
     QSignalSpy loaded(splash.get(), &SplashWindow::loaded);
     QSignalSpy timeUp(splash.get(), &SplashWindow::timeUp);
-    connect(splash.get(), &SplashWindow::timeUp, &mainWindow, &QWidget::show);
+    connect(splash.get(), &SplashWindow::timeUp, &mainWindow, [&] {
+        mainWindow.show();
+        splash->handOverTo({&mainWindow});
+    });
+    // The splash goes only once the window it hands over to has been painted.
+    PaintSeen mainPainted(&mainWindow);
+    std::optional<bool> mainPaintedAtSplashHide;
+    WhenHidden splashHidden(splash.get(), [&] { mainPaintedAtSplashHide = mainPainted.seen; });
     connect(splash.get(), &SplashWindow::loaded, this,
             [&] { SetUpSplashWindow(splash.get(), brand); });
 
@@ -434,7 +471,9 @@ void TestAppearance::splashHandsOverWhenTimeIsUp()
     QVERIFY(!timerActiveInBuild);
     QVERIFY(timeUp.wait(20000));
     QVERIFY(mainVisibleAtTimeUp);
-    QVERIFY(!splashVisibleAtTimeUp);
+    QVERIFY(splashVisibleAtTimeUp);
+    QTRY_VERIFY(splash->isHidden());
+    QCOMPARE(mainPaintedAtSplashHide, std::optional<bool>(true));
     QVERIFY(!timer->isActive());
     QCOMPARE(timeUp.size(), 1);
     QCOMPARE(m_skin->engine().isStarted(), true);
@@ -483,8 +522,9 @@ void TestAppearance::helpAtStartUp()
     AuxiliaryWindows windows({}, temp.folder(), &settings, &prompts, &owner);
     windows.setExecutableFolder(temp.filePath("bin"));
 
-    windows.showHelpAtStartUp();
+    windows.prepareHelpAtStartUp();
     QCOMPARE(windows.helpWindow() != nullptr, shown);
+    QCOMPARE(windows.showHelpAtStartUp(), windows.helpWindow());
     QVERIFY(prompts.calls().isEmpty());
     if (!shown)
         return;

@@ -167,11 +167,13 @@ void TestMainWindowAppearance::helpAndAboutFromTheMenus()
     QVERIFY(addHelpFile(f));
     MainWindow &window = f.create();
     QVERIFY(window.LoadMainWindow());
-    // First start: the help window comes up with the main window, not before it.
-    QVERIFY(!f.control<HelpWindow>("Form8"));
-    window.showAfterSplash();
+    // First start: the help window is built behind the splash and comes up with the main
+    // window, not before it.
+    window.prepareToShow();
     auto *help = f.control<HelpWindow>("Form8");
-    QVERIFY(help && help->isVisible());
+    QVERIFY(help && !help->isVisible());
+    QCOMPARE(window.showAfterSplash(), (QList<QWidget *>{&window, help}));
+    QVERIFY(help->isVisible());
 
     help->close();
     QTRY_VERIFY(!f.control<HelpWindow>("Form8"));
@@ -223,6 +225,7 @@ void TestMainWindowAppearance::closingWhileSeparateBrowserWindowIsOpen()
     QVERIFY(addHelpFile(f));
     MainWindow &window = f.create();
     QVERIFY(window.LoadMainWindow());
+    window.prepareToShow();
     window.showAfterSplash();
     QPointer<HelpWindow> help = f.control<HelpWindow>("Form8");
     QVERIFY(help);

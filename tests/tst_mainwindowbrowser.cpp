@@ -358,11 +358,16 @@ void TestMainWindowBrowser::exitAsksWhileDownloadRuns()
     QCOMPARE(asked, 2);
 }
 
-// The program's keys work while the page has the focus, and the keys forum editors use take
-// none of the program's actions there.
+// The program's keys work while the page has the focus, and the keys forum editors use reach
+// the page's own handlers and take none of the program's actions there.
 void TestMainWindowBrowser::keysWhilePageHasFocus()
 {
-    m_server.setResponse("/keys", LocalHttpServer::html("<textarea id=\"t\"></textarea>"));
+    m_server.setResponse(
+        "/keys", LocalHttpServer::html("<textarea id=\"t\"></textarea><input id=\"after\">"
+                                       "<script>window.keysSeen = [];"
+                                       "addEventListener('keydown', e => e.key === 'Control' "
+                                       "|| keysSeen.push((e.ctrlKey ? 'Ctrl+' : '') + e.key));"
+                                       "</script>"));
     QVERIFY(loadThrough([&] {
         control<BrowserComponent>("WebBrowser1")
             ->Navigate(m_server.url(QStringLiteral("/keys")).toString());
@@ -370,6 +375,17 @@ void TestMainWindowBrowser::keysWhilePageHasFocus()
     QVERIFY(ClickInPage(view(), QPoint(10, 10), Timeout));
     QWidget *page = view()->focusProxy();
     QTRY_VERIFY_WITH_TIMEOUT(page->hasFocus(), Timeout);
+    // A page that has just taken the focus drops keys for a moment: Shift, which does nothing,
+    // until the page sees it.
+    QCOMPARE(evaluate(QStringLiteral("document.getElementById('t').focus(); true")),
+             QVariant(true));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            QTest::keyClick(page, Qt::Key_Shift);
+            return evaluate(QStringLiteral("keysSeen.length > 0")).toBool();
+        },
+        Timeout));
+    QCOMPARE(evaluate(QStringLiteral("keysSeen = []; true")), QVariant(true));
     QSignalSpy stopped(control<QPushButton>("Command6"), &QPushButton::clicked);
 
     const QList<QPair<int, Qt::KeyboardModifiers>> editorKeys = {
@@ -380,6 +396,15 @@ void TestMainWindowBrowser::keysWhilePageHasFocus()
         QTest::keyClick(page, Qt::Key(key), modifiers);
     QCOMPARE(stopped.count(), 0);
     QVERIFY(m_fixture->prompts.calls().isEmpty());
+    QVERIFY(page->hasFocus());
+    // Tab moves on inside the page.
+    QTest::keyClick(page, Qt::Key_Tab);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(QStringLiteral("keysSeen.join(' ')")),
+                              QVariant(QStringLiteral("Ctrl+Enter Ctrl+b Ctrl+i Ctrl+u Ctrl+k "
+                                                      "Escape Tab")),
+                              Timeout);
+    QCOMPARE(evaluate(QStringLiteral("document.activeElement.id")),
+             QVariant(QStringLiteral("after")));
     QVERIFY(page->hasFocus());
 
     // New Message and Refresh from the page.

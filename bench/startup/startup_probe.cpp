@@ -1,10 +1,19 @@
-// Starts a program on the current X display and reports when its first window was mapped and,
-// after a settling time, the proportional set size (PSS) of the program's whole process tree.
+// Starts a program on the current X display and reports when its windows came up and, after a
+// settling time, the proportional set size (PSS) of the program's whole process tree.
 //
 //   startup_probe <settle-seconds> <program> [arguments...]
 //
-// Prints one line: first_window_ms=<ms> pss_kib=<KiB> processes=<n>, then one line per process
-// of the tree (pid, PSS, command), so a reader can see where the memory goes.
+// Prints one line: first_window_ms=<ms> ready_ms=<ms> unpainted_ms=<ms> pss_kib=<KiB>
+// processes=<n>, then one line per process of the tree (pid, PSS, command), so a reader can see
+// where the memory goes.
+//   - first_window_ms: from the start to the first window being mapped;
+//   - ready_ms: from the start to the largest window (the program's main window) being on
+//     screen with its contents painted;
+//   - unpainted_ms: the longest time a window of at least MinimumWindowSize on each side spent on
+//     screen still black, not yet painted by the program.
+// A window counts as painted once fewer than half of eight rows across it, evenly spaced, are
+// black on the screen (90 % of their pixels or more): another window over part of it, as the
+// splash is, leaves it unpainted still.
 
 #include <xcb/xcb.h>
 
@@ -13,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +37,69 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Smaller windows (tool tips, menus) are left out of the painting figures.
+constexpr int MinimumWindowSize = 150;
+// How often the screen is looked at while the windows come up.
+constexpr int SampleIntervalMs = 2;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A top-level window seen mapped, and when it was first seen painted.
+struct ShownWindow
+{
+    double mappedMs = 0;
+    double paintedMs = -1;
+    int area = 0;
+};
+
+constexpr int SampledRows = 8;
+
+// How many of the sampled rows across the window are black as the screen shows it now; -1 when
+// the window is gone or too small to count.
+int blackRows(xcb_connection_t *connection, xcb_window_t root, xcb_window_t window, int *area)
+{
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    if (!geometry)
+        return -1;
+    const int width = geometry->width;
+    const int height = geometry->height;
+    std::free(geometry);
+    xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
+    if (!origin)
+        return -1;
+    const int x = origin->dst_x;
+    const int y = origin->dst_y;
+    std::free(origin);
+    *area = width * height;
+    if (width < MinimumWindowSize || height < MinimumWindowSize)
+        return -1;
+
+    int blackRows = 0;
+    for (int sample = 1; sample <= SampledRows; ++sample) {
+        const int row = height * sample / (SampledRows + 1);
+        xcb_get_image_reply_t *image = xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(x),
+                          static_cast<int16_t>(y + row), static_cast<uint16_t>(width), 1, ~0u),
+            nullptr);
+        if (!image)
+            return -1;
+        const auto *pixels = reinterpret_cast<const uint32_t *>(xcb_get_image_data(image));
+        const int count = xcb_get_image_data_length(image) / 4;
+        int black = 0;
+        for (int i = 0; i < count; ++i)
+            black += (pixels[i] & 0xffffff) == 0;
+        blackRows += count > 0 && black * 10 >= count * 9;
+        std::free(image);
+    }
+    return blackRows;
+}
 
 struct Process
 {
@@ -119,21 +192,53 @@ int main(int argc, char *argv[])
         _exit(127);
     }
 
+    // Watches the windows come up until the settling time is over.
     double firstWindowMs = -1;
+    std::map<xcb_window_t, ShownWindow> windows;
     pollfd watch{xcb_get_file_descriptor(connection), POLLIN, 0};
-    while (firstWindowMs < 0) {
-        if (poll(&watch, 1, 60000) <= 0)
-            break;
+    const auto settled = started + std::chrono::seconds(settleSeconds);
+    while (Clock::now() < settled) {
+        poll(&watch, 1, SampleIntervalMs);
         while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
-            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && firstWindowMs < 0) {
-                firstWindowMs =
-                    std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+            const auto type = event->response_type & 0x7f;
+            if (type == XCB_MAP_NOTIFY) {
+                const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
+                const double now = millisecondsSince(started);
+                if (firstWindowMs < 0)
+                    firstWindowMs = now;
+                windows[map->window] = ShownWindow{now, -1, 0};
+            } else if (type == XCB_UNMAP_NOTIFY) {
+                // A window taken down before it was painted (a reparenting window manager's
+                // stand-in) counts for nothing.
+                const auto *unmap = reinterpret_cast<xcb_unmap_notify_event_t *>(event);
+                const auto found = windows.find(unmap->window);
+                if (found != windows.end() && found->second.paintedMs < 0)
+                    windows.erase(found);
             }
             std::free(event);
         }
+        for (auto &[window, shown] : windows) {
+            if (shown.paintedMs >= 0)
+                continue;
+            const int black = blackRows(connection, screen->root, window, &shown.area);
+            if (black >= 0 && black * 2 < SampledRows)
+                shown.paintedMs = millisecondsSince(started);
+        }
+    }
+    double readyMs = -1;
+    double unpaintedMs = 0;
+    int largest = 0;
+    for (const auto &[window, shown] : windows) {
+        if (shown.area < MinimumWindowSize * MinimumWindowSize)
+            continue;
+        const double painted = shown.paintedMs >= 0 ? shown.paintedMs : millisecondsSince(started);
+        unpaintedMs = std::max(unpaintedMs, painted - shown.mappedMs);
+        if (shown.area > largest) {
+            largest = shown.area;
+            readyMs = shown.paintedMs;
+        }
     }
 
-    sleep(settleSeconds);
     const std::map<int, Process> processes = allProcesses();
     long total = 0;
     std::vector<std::string> lines;
@@ -144,8 +249,8 @@ int main(int argc, char *argv[])
         lines.push_back("  " + std::to_string(pid) + " " + std::to_string(pss) + " KiB " +
                         (found == processes.end() ? "" : found->second.command));
     }
-    std::printf("first_window_ms=%.1f pss_kib=%ld processes=%zu\n", firstWindowMs, total,
-                lines.size());
+    std::printf("first_window_ms=%.1f ready_ms=%.1f unpainted_ms=%.1f pss_kib=%ld processes=%zu\n",
+                firstWindowMs, readyMs, unpaintedMs, total, lines.size());
     for (const std::string &line : lines)
         std::printf("%s\n", line.c_str());
 

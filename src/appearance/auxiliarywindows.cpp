@@ -5,6 +5,7 @@
 #include "appearance/helpwindow.h"
 #include "common/prompts.h"
 #include "common/settingsstore.h"
+#include "widgets/firstpaint.h"
 #include "widgets/placeover.h"
 #include "widgets/showinfront.h"
 
@@ -27,10 +28,20 @@ AboutWindow *AuxiliaryWindows::aboutWindow() const
     return m_about;
 }
 
-void AuxiliaryWindows::showHelpAtStartUp()
+void AuxiliaryWindows::prepareHelpAtStartUp()
 {
-    if (HelpWindow::showsAtStartUp(*m_settings))
-        openHelp();
+    if (!m_help && HelpWindow::showsAtStartUp(*m_settings))
+        m_help = createHelp();
+}
+
+QWidget *AuxiliaryWindows::showHelpAtStartUp()
+{
+    if (!m_help)
+        return nullptr;
+    PlaceOver(m_help, m_owner);
+    FillUntilFirstPaint(m_help);
+    m_help->show();
+    return m_help;
 }
 
 void AuxiliaryWindows::showHelp()
@@ -48,20 +59,25 @@ void AuxiliaryWindows::showHelp()
 
 bool AuxiliaryWindows::openHelp()
 {
-    if (m_help) {
-        ShowInFront(m_help);
-        return true;
+    if (!m_help) {
+        m_help = createHelp();
+        if (!m_help)
+            return false;
+        PlaceOver(m_help, m_owner);
     }
+    ShowInFront(m_help);
+    return true;
+}
+
+HelpWindow *AuxiliaryWindows::createHelp()
+{
     auto *help = new HelpWindow(m_settings, m_brand.SkinningEnabled, m_owner);
     help->setAttribute(Qt::WA_DeleteOnClose);
     if (!help->LoadHelp(FindHelpFile(m_folder, m_executableFolder))) {
         delete help;
-        return false;
+        return nullptr;
     }
-    m_help = help;
-    PlaceOver(help, m_owner);
-    help->show();
-    return true;
+    return help;
 }
 
 void AuxiliaryWindows::showAbout()

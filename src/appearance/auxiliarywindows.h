@@ -22,9 +22,13 @@ public:
     AuxiliaryWindows(const BrandInfo &brand, const AppFolder &folder, SettingsStore *settings,
                      Prompts *prompts, QWidget *owner);
 
-    // Start-up: opens the help window when its setting says so (HelpWindow::showsAtStartUp);
-    // a missing help file is passed over in silence.
-    void showHelpAtStartUp();
+    // Start-up, behind the splash: builds the help window when its setting says so
+    // (HelpWindow::showsAtStartUp), so that it is ready to show at the hand-over; a missing help
+    // file is passed over in silence.
+    void prepareHelpAtStartUp();
+    // The hand-over: shows the help window built behind the splash and returns it; null when
+    // there is none.
+    QWidget *showHelpAtStartUp();
     // Help > View Help: opens the help window, or says that the help file is missing.
     void showHelp();
     // About > About this software.
@@ -39,6 +43,8 @@ public:
 
 private:
     bool openHelp();
+    // The help window, built but not shown yet; null when the help file is missing.
+    HelpWindow *createHelp();
 
     BrandInfo m_brand;
     AppFolder m_folder;

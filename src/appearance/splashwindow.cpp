@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 constexpr QSize PictureSize(460, 190);
@@ -76,6 +77,10 @@ SplashWindow::SplashWindow(const BrandInfo &brand, std::chrono::milliseconds sho
     Timer2.setInterval(showTime);
     connect(&Timer2, &QTimer::timeout, this, &SplashWindow::handleTimeUp);
 
+    m_handOverLimit.setSingleShot(true);
+    m_handOverLimit.setInterval(HandOverLimit);
+    connect(&m_handOverLimit, &QTimer::timeout, this, &QWidget::hide);
+
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -102,5 +107,44 @@ void SplashWindow::load()
 void SplashWindow::handleTimeUp()
 {
     Q_EMIT timeUp();
-    hide();
+}
+
+void SplashWindow::handOverTo(const QList<QWidget *> &windows)
+{
+    for (QWidget *window : windows) {
+        if (QWindow *handle = window->windowHandle()) {
+            m_unpainted.append(handle);
+            handle->installEventFilter(this);
+        }
+    }
+    if (m_unpainted.isEmpty()) {
+        hide();
+        return;
+    }
+    // The windows just shown must not cover the splash while it waits for them.
+    raise();
+    m_handOverLimit.start();
+}
+
+bool SplashWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *window = qobject_cast<QWindow *>(watched);
+    if (event->type() == QEvent::Expose && window && window->isExposed()) {
+        // The window paints while it handles the exposure; the splash goes after that.
+        window->removeEventFilter(this);
+        QMetaObject::invokeMethod(
+            this, [this, handle = QPointer<QWindow>(window)] { windowPainted(handle); },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SplashWindow::windowPainted(QWindow *window)
+{
+    m_unpainted.removeAll(window);
+    m_unpainted.removeAll(nullptr);
+    if (m_unpainted.isEmpty() && isVisible()) {
+        m_handOverLimit.stop();
+        hide();
+    }
 }

@@ -3,6 +3,7 @@
 #include "appearance/applyskin.h"
 #include "appearance/auxiliarywindows.h"
 #include "appearance/helplinkscheme.h"
+#include "appearance/helpwindow.h"
 #include "appearance/programicon.h"
 #include "appearance/replacelabels.h"
 #include "appearance/skinlabel.h"
@@ -33,6 +34,7 @@
 #include "shell/tabstrip.h"
 #include "watcher/replywatcher.h"
 #include "widgets/designedfont.h"
+#include "widgets/firstpaint.h"
 #include "widgets/namedcontrols.h"
 #include "widgets/placeover.h"
 #include "widgets/showinfront.h"
@@ -727,11 +729,23 @@ void MainWindow::applyAppearance()
     }
 }
 
-void MainWindow::showAfterSplash()
+void MainWindow::prepareToShow()
 {
+    m_auxiliaryWindows->prepareHelpAtStartUp();
+    PaintOffScreen(this);
+    if (HelpWindow *help = m_auxiliaryWindows->helpWindow())
+        PaintOffScreen(help);
+}
+
+QList<QWidget *> MainWindow::showAfterSplash()
+{
+    FillUntilFirstPaint(this);
     show();
+    QList<QWidget *> shown{this};
     // Built behind the splash like this window, the help window shows up with it, above it.
-    m_auxiliaryWindows->showHelpAtStartUp();
+    if (QWidget *help = m_auxiliaryWindows->showHelpAtStartUp())
+        shown.append(help);
+    return shown;
 }
 
 void MainWindow::closeOtherWindows()

@@ -73,9 +73,12 @@ public:
     // Start-up: data files, lists, templates and the restored editor. On a data file that
     // cannot be created or read it tells the user and returns false.
     bool LoadMainWindow();
+    // Behind the splash, once loaded: builds the help window when the settings ask for it, so
+    // that the hand-over only shows windows that are ready.
+    void prepareToShow();
     // The splash's hand-over: shows this window, then the help window when the settings ask
-    // for it.
-    void showAfterSplash();
+    // for it; returns the windows shown.
+    QList<QWidget *> showAfterSplash();
 
     // Rebuilds the dialect drop-down from the template names and selects "text".
     void updateInterface();

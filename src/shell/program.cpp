@@ -28,12 +28,15 @@ bool Program::load(QWidget *splash)
     m_prompts.setParent(m_window.get());
     m_life.setMainWindow(m_window.get());
     connect(m_window.get(), &MainWindow::closed, &m_life, &ProgramLife::handleMainWindowClosed);
-    return m_window->LoadMainWindow();
+    if (!m_window->LoadMainWindow())
+        return false;
+    m_window->prepareToShow();
+    return true;
 }
 
-void Program::handOver()
+QList<QWidget *> Program::handOver()
 {
-    m_window->showAfterSplash();
+    return m_window->showAfterSplash();
 }
 
 void Program::bringToFront()

@@ -26,7 +26,7 @@ public:
     ~Program() override;
 
     bool load(QWidget *splash) override;
-    void handOver() override;
+    QList<QWidget *> handOver() override;
     void bringToFront() override;
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 class QWidget;
 struct BrandInfo;
 struct DataLocation;
@@ -17,8 +19,9 @@ public:
     // The splash is on screen: the skin is set up on it and the program is built behind it.
     // False when start-up failed; the user has been told.
     virtual bool load(QWidget *splash) = 0;
-    // The splash's time is up: the main window comes up.
-    virtual void handOver() = 0;
+    // The splash's time is up: the main window comes up. Returns the windows shown, which the
+    // splash stays over until they have painted.
+    virtual QList<QWidget *> handOver() = 0;
     // Another start of the program on the same data folder asked for this one.
     virtual void bringToFront() = 0;
 };
