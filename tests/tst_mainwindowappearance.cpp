@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QWebEnginePage>
@@ -174,6 +175,12 @@ void TestMainWindowAppearance::helpAndAboutFromTheMenus()
     QVERIFY(help && !help->isVisible());
     QCOMPARE(window.showAfterSplash(), (QList<QWidget *>{&window, help}));
     QVERIFY(help->isVisible());
+    // Without a stored place the window opens in the middle of the screen, the help over it.
+    const QRect available = window.screen()->availableGeometry();
+    // (The frame is not known before the first showing: the window is off by its margins.)
+    QVERIFY((window.frameGeometry().center() - available.center()).manhattanLength() <= 8);
+    QVERIFY(available.contains(help->geometry()));
+    QVERIFY(help->geometry().intersects(window.geometry()));
 
     help->close();
     QTRY_VERIFY(!f.control<HelpWindow>("Form8"));

@@ -481,8 +481,10 @@ void MainWindow::restoreWindowGeometry()
 {
     const QByteArray geometry = QByteArray::fromBase64(
         m_context.settings->value(SettingsSection, WindowGeometryKey, QString()).toLatin1());
-    if (!geometry.isEmpty())
-        restoreGeometry(geometry);
+    // The first time the window opens in the middle of the screen, where the windows opened
+    // over it find it, rather than wherever the window manager puts it later.
+    if (geometry.isEmpty() || !restoreGeometry(geometry))
+        PlaceOver(this, nullptr);
 }
 
 void MainWindow::updateInterface()
