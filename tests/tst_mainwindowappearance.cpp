@@ -16,9 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QWebEnginePage>
