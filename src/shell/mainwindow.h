@@ -73,8 +73,9 @@ public:
     // Start-up: data files, lists, templates and the restored editor. On a data file that
     // cannot be created or read it tells the user and returns false.
     bool LoadMainWindow();
-    // Behind the splash, once loaded: builds the help window when the settings ask for it, so
-    // that the hand-over only shows windows that are ready.
+    // Behind the splash, once loaded: builds the help window when the settings ask for it and
+    // paints both windows off screen once, so that the hand-over shows windows that are ready
+    // and paint at once.
     void prepareToShow();
     // The splash's hand-over: shows this window, then the help window when the settings ask
     // for it; returns the windows shown.

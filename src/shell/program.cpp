@@ -30,7 +30,8 @@ bool Program::load(QWidget *splash)
     connect(m_window.get(), &MainWindow::closed, &m_life, &ProgramLife::handleMainWindowClosed);
     if (!m_window->LoadMainWindow())
         return false;
-    m_window->prepareToShow();
+    // While the splash's time runs, which starts once this returns.
+    QMetaObject::invokeMethod(m_window.get(), &MainWindow::prepareToShow, Qt::QueuedConnection);
     return true;
 }
 
