@@ -9,12 +9,17 @@ required_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-webengine-dev libgl-dev libxcb1-dev libqt6sql6-sqlite
     fonts-dejavu-core
+    qtkeychain-qt6-dev libhunspell-dev hunspell-en-us
 )
 # A command that needs more (scripts/run: a virtual display) names it before sourcing.
 required_packages+=(${extra_packages[@]+"${extra_packages[@]}"})
 # The tests install the rich editors they run with npm; Debian's comes when there is none.
 if [ "${with_test_editors:-false}" = true ] && ! command -v npm >/dev/null 2>&1; then
     required_packages+=(nodejs npm)
+fi
+# The keyring tests run a Secret Service on a private session bus.
+if [ "${with_test_editors:-false}" = true ]; then
+    required_packages+=(gnome-keyring dbus-daemon)
 fi
 
 install_missing_packages() {

@@ -12,11 +12,13 @@
 #include "support/mainwindowfixture.h"
 #include "support/recordingprompts.h"
 #include "support/tempappfolder.h"
+#include "watcher/replywatcher.h"
 #include "widgets/longtextbox.h"
 #include "widgets/messageboxprompts.h"
 #include "widgets/statuspanels.h"
 #include "widgets/twips.h"
 
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -34,6 +36,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStringListModel>
+#include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
 #include <QWebEngineProfile>
@@ -90,6 +93,7 @@ private Q_SLOTS:
     void removedMessagesFileIsCreatedAgainBySave();
     void templateEditorRebuildsDropDown();
     void postsPageWatchesChecksOpensAndRemoves();
+    void scheduledRunListsFailuresOneClickAway();
 
 private:
     AppFolder m_profileFolder;
@@ -279,7 +283,9 @@ void TestMainWindow::shutdownWritesListsAndSettings()
     QCOMPARE(f.rows("lstPosts"), (QStringList{"http://a.example/1", "http://a.example/2"}));
     QCOMPARE(f.rows("lstLogins"), (QStringList{"me|pw", "only|"}));
 
-    auto *posts = static_cast<QStringListModel *>(f.control<QListView>("lstPosts")->model());
+    auto *posts = qobject_cast<QStringListModel *>(
+        qobject_cast<QAbstractProxyModel *>(f.control<QListView>("lstPosts")->model())
+            ->sourceModel());
     posts->setStringList({"http://a.example/2"});
     f.control<QStringListModel>("lstSizes")->setStringList({"200"});
     f.control<MessageEditor>("txtMessage")->setText("line one\r\nline two");
@@ -788,6 +794,10 @@ void TestMainWindow::postsPageWatchesChecksOpensAndRemoves()
 
     QTest::mouseClick(f.control<QPushButton>("cmdAdd"), Qt::LeftButton);
     QCOMPARE(f.rows("lstPosts"), QStringList{address});
+    // Shown by the page's title, which titles.txt keeps.
+    QCOMPARE(f.control<QListView>("lstPosts")->model()->index(0, 0).data().toString(),
+             QStringLiteral("Thread"));
+    QCOMPARE(f.temp.readBytes("titles.txt"), address.toUtf8() + "|Thread\r\n\r\n");
     QCOMPARE(f.temp.readBytes("posts.txt"), address.toUtf8() + "\r\n\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(f.rows("lstSizes"), QStringList{QString::number(page.size())}, 20000);
     QCOMPARE(status->panel(2)->text(), QStringLiteral("Response completed"));
@@ -824,7 +834,46 @@ void TestMainWindow::postsPageWatchesChecksOpensAndRemoves()
     QCOMPARE(f.rows("lstSizes"), QStringList());
     QCOMPARE(f.temp.readBytes("posts.txt"), QByteArray());
     QCOMPARE(f.temp.readBytes("sizes.txt"), QByteArray());
+    QCOMPARE(f.temp.readBytes("titles.txt"), QByteArray());
     QVERIFY(f.prompts.calls().isEmpty());
+}
+
+// A scheduled run raises no box; the status panel that counts the threads it could not check,
+// or the View menu, lists them.
+void TestMainWindow::scheduledRunListsFailuresOneClickAway()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/gone").arg(closed.serverPort());
+    closed.close();
+    MainWindowFixture f(m_profile, m_server.port());
+    QVERIFY(f.temp.writeBytes("posts.txt", refused.toUtf8() + "\r\n\r\n"));
+    QVERIFY(f.temp.writeBytes("sizes.txt", "100\r\n\r\n"));
+    MainWindow &window = f.create();
+    QSignalSpy completed(f.control<BrowserComponent>("WebBrowser1"),
+                         &BrowserComponent::DownloadComplete);
+    QVERIFY(window.LoadMainWindow());
+    window.show();
+    // The page's load writes panel 1 too; the run's text comes after it.
+    QVERIFY(completed.wait(20000));
+    QAction *notChecked = f.menuItem("viewMenuItem(4)");
+    QVERIFY(!notChecked->isEnabled());
+
+    window.findChild<ReplyWatcher *>()->StartScheduledCheck();
+    QLabel *panel = f.control<StatusPanels>("StatusBar1")->panel(1);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->text(),
+                              QStringLiteral("finished - 0 new replies found (1 could not be "
+                                             "checked)"),
+                              20000);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(f.prompts.calls().isEmpty());
+
+    QTest::mouseClick(panel, Qt::LeftButton);
+    QCOMPARE(f.prompts.calls().size(), 1);
+    QVERIFY(f.prompts.calls().first().text.contains(refused));
+    QVERIFY(notChecked->isEnabled());
+    notChecked->trigger();
+    QCOMPARE(f.prompts.calls().size(), 2);
 }
 
 int main(int argc, char *argv[])

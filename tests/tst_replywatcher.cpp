@@ -1,6 +1,7 @@
 #include "support/recordingprompts.h"
 #include "support/scriptedhttpserver.h"
 #include "support/tempappfolder.h"
+#include "support/watchedpages.h"
 #include "watcher/replywatcher.h"
 
 #include <QDir>
@@ -19,21 +20,6 @@ namespace {
 constexpr int Timeout = 20000;
 
 using Script = ScriptedHttpServer::Script;
-
-// A page whose body is this many bytes.
-Script page(int bodyBytes)
-{
-    return Script{{ScriptedHttpServer::response(
-        {"Content-Length: " + QByteArray::number(bodyBytes)}, QByteArray(bodyBytes, 'p'))}};
-}
-
-QByteArray records(const QStringList &rows)
-{
-    QByteArray bytes;
-    for (const QString &row : rows)
-        bytes += row.toUtf8() + "\r\n\r\n";
-    return bytes;
-}
 
 // The texts a watcher sent to one status panel.
 class PanelRecorder
@@ -98,6 +84,10 @@ private Q_SLOTS:
     void newRunStartsOver();
     void newRunDropsUnreportedFailure();
     void bothFetchesSendBrowserCookies();
+    void titlesKeptInTheirOwnFile_data();
+    void titlesKeptInTheirOwnFile();
+    void titlesFileMissingOrUnreadable();
+    void titleRefreshedAndRemovedWithItsWatch();
 
 private:
     // A watcher over the data folder as a previous run left it.
@@ -136,8 +126,8 @@ void TestReplyWatcher::cleanup()
 
 ReplyWatcher &TestReplyWatcher::load(const QStringList &posts, const QStringList &sizes)
 {
-    const bool written = m_temp->writeBytes(QStringLiteral("posts.txt"), records(posts)) &&
-                         m_temp->writeBytes(QStringLiteral("sizes.txt"), records(sizes));
+    const bool written = m_temp->writeBytes(QStringLiteral("posts.txt"), ListFileBytes(posts)) &&
+                         m_temp->writeBytes(QStringLiteral("sizes.txt"), ListFileBytes(sizes));
     m_watcher = std::make_unique<ReplyWatcher>(m_temp->folder(), m_prompts.get());
     if (!written)
         qFatal("could not set up the data folder");
@@ -175,7 +165,7 @@ void TestReplyWatcher::unreadableFileStopsLoad()
 
 void TestReplyWatcher::watchStoresPlaceholderThenSize()
 {
-    m_server.setScript("/new", page(3000));
+    m_server.setScript("/new", PageOfSize(3000));
     ReplyWatcher &watcher = load({}, {});
     PanelRecorder panels(watcher);
 
@@ -183,7 +173,7 @@ void TestReplyWatcher::watchStoresPlaceholderThenSize()
     // Paired and on disk before the page is measured.
     QCOMPARE(postRows(), QStringList{url("/new")});
     QCOMPARE(sizeRows(), QStringList{"-1"});
-    QCOMPARE(m_temp->readBytes("posts.txt"), records({url("/new")}));
+    QCOMPARE(m_temp->readBytes("posts.txt"), ListFileBytes({url("/new")}));
     QCOMPARE(m_temp->readBytes("sizes.txt"), QByteArray("-1\r\n\r\n"));
 
     QTRY_COMPARE_WITH_TIMEOUT(sizeRows(), QStringList{"3000"}, Timeout);
@@ -211,7 +201,7 @@ void TestReplyWatcher::watchingWatchedPageReplacesSize()
     QFETCH(QByteArray, watched);
     QFETCH(bool, added);
 
-    m_server.setScript(watched, page(3000));
+    m_server.setScript(watched, PageOfSize(3000));
     ReplyWatcher &watcher = load({url("/other"), stored}, {"10", "20"});
     watcher.WatchCurrentPage(url(watched));
 
@@ -220,7 +210,7 @@ void TestReplyWatcher::watchingWatchedPageReplacesSize()
     const QStringList sizes = added ? QStringList{"10", "20", "3000"} : QStringList{"10", "3000"};
     QCOMPARE(postRows(), posts);
     QTRY_COMPARE_WITH_TIMEOUT(sizeRows(), sizes, Timeout);
-    QCOMPARE(m_temp->readBytes("sizes.txt"), records(sizes));
+    QCOMPARE(m_temp->readBytes("sizes.txt"), ListFileBytes(sizes));
 }
 
 void TestReplyWatcher::notAWebPageAddsNothing_data()
@@ -241,7 +231,7 @@ void TestReplyWatcher::notAWebPageAddsNothing()
     QCOMPARE(postRows(), QStringList{url("/a")});
     QCOMPARE(sizeRows(), QStringList{"10"});
     QCOMPARE(panels.texts(2), QStringList{"There is no web page to watch"});
-    QCOMPARE(m_temp->readBytes("posts.txt"), records({url("/a")}));
+    QCOMPARE(m_temp->readBytes("posts.txt"), ListFileBytes({url("/a")}));
     QVERIFY(m_prompts->calls().isEmpty());
 }
 
@@ -281,8 +271,8 @@ void TestReplyWatcher::removeWatch()
     QCOMPARE(postRows(), postsAfter);
     QCOMPARE(sizeRows(), sizesAfter);
     QCOMPARE(watcher.newReplies()->stringList(), QStringList{posts.first()});
-    QCOMPARE(m_temp->readBytes("posts.txt"), records(postsAfter));
-    QCOMPARE(m_temp->readBytes("sizes.txt"), records(sizesAfter));
+    QCOMPARE(m_temp->readBytes("posts.txt"), ListFileBytes(postsAfter));
+    QCOMPARE(m_temp->readBytes("sizes.txt"), ListFileBytes(sizesAfter));
 
     ReplyWatcher restarted(m_temp->folder(), m_prompts.get());
     QVERIFY(!restarted.LoadPosts() && !restarted.LoadSizes());
@@ -304,8 +294,8 @@ void TestReplyWatcher::failedFirstMeasurementKeepsPlaceholder()
     QCOMPARE(call.buttons, Prompts::Buttons::Ok);
     QCOMPARE(sizeRows(), (QStringList{"10", "-1"}));
 
-    m_server.setScript("/a", page(100));
-    m_server.setScript("/fails", page(5000));
+    m_server.setScript("/a", PageOfSize(100));
+    m_server.setScript("/fails", PageOfSize(5000));
     m_watcher.reset();
     ReplyWatcher restarted(m_temp->folder(), m_prompts.get());
     QVERIFY(!restarted.LoadPosts() && !restarted.LoadSizes());
@@ -342,15 +332,15 @@ void TestReplyWatcher::sizeOfRemovedPostIsNotStored()
 
     QCOMPARE(postRows(), QStringList{url("/b")});
     QCOMPARE(sizeRows(), QStringList{"20"});
-    QCOMPARE(m_temp->readBytes("sizes.txt"), records({"20"}));
+    QCOMPARE(m_temp->readBytes("sizes.txt"), ListFileBytes({"20"}));
 }
 
 // A write that keeps failing is reported once, until one succeeds again; shutdown always
 // reports.
 void TestReplyWatcher::failingWriteIsReportedOnce()
 {
-    m_server.setScript("/one", page(100));
-    m_server.setScript("/two", page(200));
+    m_server.setScript("/one", PageOfSize(100));
+    m_server.setScript("/two", PageOfSize(200));
     ReplyWatcher &watcher = load({}, {});
     const QDir folder(m_temp->folder().path());
     QVERIFY(QFile::remove(m_temp->filePath("sizes.txt")));
@@ -368,7 +358,8 @@ void TestReplyWatcher::failingWriteIsReportedOnce()
 
     QVERIFY(folder.rmdir("sizes.txt"));
     watcher.WatchCurrentPage(url("/two"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_temp->readBytes("sizes.txt"), records({"100", "200"}), Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_temp->readBytes("sizes.txt"), ListFileBytes({"100", "200"}),
+                              Timeout);
 
     QVERIFY(QFile::remove(m_temp->filePath("sizes.txt")));
     QVERIFY(folder.mkdir("sizes.txt"));
@@ -377,7 +368,7 @@ void TestReplyWatcher::failingWriteIsReportedOnce()
     watcher.SavePosts();
     watcher.SaveSizes();
     QCOMPARE(m_prompts->calls().size(), 3);
-    QCOMPARE(m_temp->readBytes("posts.txt"), records({url("/two")}));
+    QCOMPARE(m_temp->readBytes("posts.txt"), ListFileBytes({url("/two")}));
 }
 
 void TestReplyWatcher::clickShowsAndDoubleClickOpens()
@@ -421,7 +412,7 @@ void TestReplyWatcher::checkRunThreshold()
 {
     QFETCH(int, pageBytes);
     QFETCH(bool, reported);
-    m_server.setScript("/post", page(pageBytes));
+    m_server.setScript("/post", PageOfSize(pageBytes));
     ReplyWatcher &watcher = load({url("/post")}, {"1000"});
     PanelRecorder panels(watcher);
 
@@ -436,9 +427,9 @@ void TestReplyWatcher::checkRunThreshold()
 
 void TestReplyWatcher::checkRunOverThreePostsRepeats()
 {
-    m_server.setScript("/one", page(1000));
-    m_server.setScript("/two", page(2800));
-    m_server.setScript("/three", page(3000));
+    m_server.setScript("/one", PageOfSize(1000));
+    m_server.setScript("/two", PageOfSize(2800));
+    m_server.setScript("/three", PageOfSize(3000));
     ReplyWatcher &watcher =
         load({url("/one"), url("/two"), url("/three")}, {"1000", "2000", "3000"});
 
@@ -456,8 +447,8 @@ void TestReplyWatcher::checkRunOverThreePostsRepeats()
 
 void TestReplyWatcher::checkRunSkipsFailingPostsAndListsThem()
 {
-    m_server.setScript("/grown", page(2000));
-    m_server.setScript("/same", page(1000));
+    m_server.setScript("/grown", PageOfSize(2000));
+    m_server.setScript("/same", PageOfSize(1000));
     ReplyWatcher &watcher =
         load({m_refusedUrl, url("/grown"), "ftp://files.example/x", url("/same")},
              {"1000", "1000", "1000", "1000"});
@@ -508,7 +499,7 @@ void TestReplyWatcher::newRunStartsOver()
 
     watcher.StartReplyCheck();
     QTRY_COMPARE_WITH_TIMEOUT(m_server.requests().size(), requests + 1, Timeout);
-    m_server.setScript("/held", page(20));
+    m_server.setScript("/held", PageOfSize(20));
     watcher.StartReplyCheck();
     QVERIFY(panels.waitForFinishedRun());
     m_server.sendNextPacket();
@@ -523,7 +514,7 @@ void TestReplyWatcher::newRunStartsOver()
 void TestReplyWatcher::newRunDropsUnreportedFailure()
 {
     const QString unfetchable = QStringLiteral("ftp://files.example/x");
-    m_server.setScript("/a", page(10));
+    m_server.setScript("/a", PageOfSize(10));
     ReplyWatcher &watcher = load({unfetchable, url("/a")}, {"10", "10"});
     PanelRecorder panels(watcher);
 
@@ -538,7 +529,7 @@ void TestReplyWatcher::newRunDropsUnreportedFailure()
 
 void TestReplyWatcher::bothFetchesSendBrowserCookies()
 {
-    m_server.setScript("/members", page(3000));
+    m_server.setScript("/members", PageOfSize(3000));
     ReplyWatcher &watcher = load({}, {});
     QNetworkCookieJar jar;
     QNetworkCookie session("sid", "a1b2");
@@ -563,6 +554,100 @@ void TestReplyWatcher::bothFetchesSendBrowserCookies()
     watcher.StartReplyCheck();
     QVERIFY(guestPanels.waitForFinishedRun());
     QVERIFY(m_server.requests().last().endsWith("\r\nAccept: */*\r\n\r\n"));
+    QVERIFY(m_prompts->calls().isEmpty());
+}
+
+void TestReplyWatcher::titlesKeptInTheirOwnFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("record"); // after the server's address
+
+    QTest::newRow("plain title") << "/t/1"
+                                 << "Release notes"
+                                 << "Release notes" << QByteArray("/t/1|Release notes");
+    QTest::newRow("bars in the title")
+        << "/t/1"
+        << "Help | Forum | Kelvadin"
+        << "Help | Forum | Kelvadin" << QByteArray("/t/1|Help | Forum | Kelvadin");
+    QTest::newRow("markup in the title") << "/t/1"
+                                         << "<b>bold</b> &amp; <script>x</script>"
+                                         << "<b>bold</b> &amp; <script>x</script>"
+                                         << QByteArray("/t/1|<b>bold</b> &amp; <script>x</script>");
+    QTest::newRow("line breaks in the title") << "/t/1"
+                                              << " Two\r\nlines\n "
+                                              << "Two  lines" << QByteArray("/t/1|Two  lines");
+    QTest::newRow("bar in the address")
+        << "/t?a|b" << QString::fromUtf8("Caf\u00e9") << QString::fromUtf8("Caf\u00e9")
+        << QByteArray("/t?a%7Cb|Caf\xc3\xa9");
+}
+
+// Titles go to titles.txt and come back at the next start; posts.txt and sizes.txt keep their
+// bytes, and a title is text, shown as it is.
+void TestReplyWatcher::titlesKeptInTheirOwnFile()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, record);
+    const QString address = url("") + path;
+
+    m_server.setScript("/other", PageOfSize(10));
+    ReplyWatcher &watcher = load({url("/other")}, {"10"});
+    watcher.WatchCurrentPage(address, title);
+    QCOMPARE(m_temp->readBytes("titles.txt"), url("").toUtf8() + record + "\r\n\r\n");
+    QCOMPARE(m_temp->readBytes("posts.txt"), ListFileBytes({url("/other"), address}));
+    QCOMPARE(m_temp->readBytes("sizes.txt"), ListFileBytes({"10", "-1"}));
+
+    ReplyWatcher restarted(m_temp->folder(), m_prompts.get());
+    QVERIFY(!restarted.LoadPosts() && !restarted.LoadSizes() && !restarted.LoadTitles());
+    const QAbstractItemModel *byTitle = restarted.postsByTitle();
+    QCOMPARE(byTitle->index(0, 0).data().toString(), url("/other"));
+    QCOMPARE(byTitle->index(1, 0).data().toString(), shown);
+    QCOMPARE(byTitle->index(1, 0).data(Qt::EditRole).toString(), address);
+    QVERIFY(
+        byTitle->index(1, 0).data(Qt::ToolTipRole).toString().contains(address.toHtmlEscaped()));
+    QCOMPARE(restarted.titleOrAddress(address), shown);
+    QCOMPARE(restarted.titleOrAddress(url("/other")), url("/other"));
+}
+
+void TestReplyWatcher::titlesFileMissingOrUnreadable()
+{
+    ReplyWatcher &watcher = load({url("/a")}, {"10"});
+    QVERIFY(!watcher.LoadTitles());
+    QCOMPARE(watcher.postsByTitle()->index(0, 0).data().toString(), url("/a"));
+    QVERIFY(!QFile::exists(m_temp->filePath("titles.txt")));
+
+    QVERIFY(QDir(m_temp->folder().path()).mkdir("titles.txt"));
+    const std::optional<Failure> unreadable = watcher.LoadTitles();
+    QVERIFY(unreadable);
+    QCOMPARE(unreadable->what, m_temp->filePath("titles.txt"));
+}
+
+// Opening a watched thread brings its current title; a page that is not watched leaves no
+// record, and removing the watch removes its title.
+void TestReplyWatcher::titleRefreshedAndRemovedWithItsWatch()
+{
+    QVERIFY(m_temp->writeBytes("titles.txt", "http://a.example/1|Old title\r\n\r\n"
+                                             "http://a.example/2|Second\r\n\r\n"));
+    ReplyWatcher &watcher = load({"http://a.example/1", "http://a.example/2"}, {"1", "2"});
+    QVERIFY(!watcher.LoadTitles());
+    QSignalSpy shown(watcher.postsByTitle(), &QAbstractItemModel::dataChanged);
+
+    watcher.RecordTitle("http://a.example/1", "New title");
+    watcher.RecordTitle("http://a.example/unwatched", "Elsewhere");
+    watcher.RecordTitle("http://a.example/2", "");
+    // A page without a title shows its address as its title.
+    watcher.RecordTitle("http://a.example/2", "a.example/2");
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(watcher.postsByTitle()->index(0, 0).data().toString(), QStringLiteral("New title"));
+    QCOMPARE(m_temp->readBytes("titles.txt"),
+             QByteArray("http://a.example/1|New title\r\n\r\nhttp://a.example/2|Second\r\n\r\n"));
+
+    watcher.RemoveWatch(0);
+    QCOMPARE(m_temp->readBytes("titles.txt"), QByteArray("http://a.example/2|Second\r\n\r\n"));
+    QCOMPARE(watcher.postsByTitle()->index(0, 0).data().toString(), QStringLiteral("Second"));
     QVERIFY(m_prompts->calls().isEmpty());
 }
 

@@ -43,6 +43,10 @@ inline const QString Messages = QStringLiteral("messages.txt");
 inline const QString Posts = QStringLiteral("posts.txt");
 inline const QString Forums = QStringLiteral("posts2.txt");
 inline const QString Sizes = QStringLiteral("sizes.txt");
+// The titles of watched threads; made when the first title is known.
+inline const QString Titles = QStringLiteral("titles.txt");
+// The user's own words for the spelling check; made when the first word is added.
+inline const QString Words = QStringLiteral("words.txt");
 // The settings file, when it lives in the data folder.
 inline const QString Settings = QStringLiteral("Kelvadin.ini");
 } // namespace DataFile

@@ -22,6 +22,7 @@
 #include "formatting/templateeditor.h"
 #include "forums/forumlist.h"
 #include "forums/loginboxes.h"
+#include "forums/systemkeyring.h"
 #include "library/messagesfile.h"
 #include "library/savedmessageswindow.h"
 #include "shell/datafiles.h"
@@ -32,7 +33,13 @@
 #include "shell/messageeditor.h"
 #include "shell/programlife.h"
 #include "shell/tabstrip.h"
+#include "spelling/spellchecker.h"
+#include "spelling/spellingmenus.h"
+#include "watcher/checkschedule.h"
+#include "watcher/desktopnotifier.h"
+#include "watcher/replynotices.h"
 #include "watcher/replywatcher.h"
+#include "watcher/watchclock.h"
 #include "widgets/designedfont.h"
 #include "widgets/firstpaint.h"
 #include "widgets/namedcontrols.h"
@@ -52,6 +59,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStringListModel>
@@ -62,11 +70,17 @@
 namespace {
 const QString SettingsSection = QStringLiteral("Settings");
 const QString WindowGeometryKey = QStringLiteral("windowGeometry");
+const QString PasswordsInKeyringKey = QStringLiteral("passwordsInKeyring");
 const QString ShowAllCaption = QStringLiteral("Show All");
 const QString NewRepliesCaption = QStringLiteral("New Replies ");
 
+// The schedule's controls sit in the place of cmdReplies, which is free on the "Show All" tab.
+// The interval shows as a bare number of minutes: the row has no room for the unit.
+constexpr TwipsRect chkScheduleRect{60, 1140, 2715, 315};
+constexpr TwipsRect cmbScheduleRect{2775, 1140, 720, 315};
+
 // A list over the rows a subsystem keeps.
-QListView *listView(const QString &name, QWidget *parent, QStringListModel *rows)
+QListView *listView(const QString &name, QWidget *parent, QAbstractItemModel *rows)
 {
     auto *view = named(new QListView(parent), name);
     view->setModel(rows);
@@ -99,6 +113,11 @@ MainWindow::MainWindow(const MainWindowContext &context)
     m_watcher->setCookieSource(browserCookies, browserCookies->userAgent());
     m_editorState = new EditorState(
         *m_context.settings, [this] { return txtMessage->text(); }, this);
+    m_keyring = std::make_unique<SystemKeyring>(context.brand.ProductName);
+    m_forums->setKeyring(m_keyring.get());
+    m_spelling = new SpellChecker(context.dictionaryFolder, context.folder, *context.settings,
+                                  *context.prompts, context.brand.ProductName,
+                                  QLocale::system().name(), this);
     setObjectName(QStringLiteral("Form1"));
     setFont(DesignedFont());
     buildControls();
@@ -106,6 +125,7 @@ MainWindow::MainWindow(const MainWindowContext &context)
     buildStatusBar();
     connectLibrary();
     connectForums();
+    connectKeyring();
     connectWatcher();
     connectBrowserPane();
     connectAppearance();
@@ -242,6 +262,7 @@ void MainWindow::buildEditorFrame()
     txtMessage = named(new MessageEditor(Frame1), QStringLiteral("txtMessage"));
     twips.place(txtMessage, Designed::txtMessage);
     txtMessage->setText(DefaultMessageText);
+    txtMessage->setSpellChecker(m_spelling);
     messageLabel->setBuddy(txtMessage);
 
     cmdPaste[3]->setParent(Frame1);
@@ -311,16 +332,27 @@ void MainWindow::buildPostsPage()
     twips.place(cmdReplies, Designed::cmdReplies);
     cmdReplies->hide();
 
-    lstPosts = listView(QStringLiteral("lstPosts"), Frame3, m_watcher->posts());
+    lstPosts = listView(QStringLiteral("lstPosts"), Frame3, m_watcher->postsByTitle());
     lstPosts->setAccessibleName(QStringLiteral("Watched threads"));
     lstPosts->setAccessibleDescription(QStringLiteral("Double-click a thread to open it"));
     twips.place(lstPosts, Designed::lstPosts);
-    lstNew = listView(QStringLiteral("lstNew"), Frame3, m_watcher->newReplies());
+    lstNew = listView(QStringLiteral("lstNew"), Frame3, m_watcher->newRepliesByTitle());
     lstNew->setAccessibleName(QStringLiteral("New replies"));
     lstNew->setAccessibleDescription(
         QStringLiteral("Watched threads with new replies; double-click one to open it"));
     twips.place(lstNew, Designed::lstNew);
     lstNew->hide();
+
+    chkSchedule = named(new QCheckBox(QStringLiteral("Check for new replies every"), Frame3),
+                        QStringLiteral("chkSchedule"));
+    twips.place(chkSchedule, chkScheduleRect);
+    chkSchedule->setToolTip(QStringLiteral("Check the watched threads while Kelvadin runs"));
+    cmbSchedule = named(new QComboBox(Frame3), QStringLiteral("cmbSchedule"));
+    for (const int minutes : CheckSchedule::IntervalChoices)
+        cmbSchedule->addItem(QString::number(minutes), minutes);
+    twips.place(cmbSchedule, cmbScheduleRect);
+    cmbSchedule->setToolTip(QStringLiteral("Minutes between checks"));
+    cmbSchedule->setAccessibleName(QStringLiteral("Minutes between checks"));
 }
 
 void MainWindow::buildBrowserFrame()
@@ -393,6 +425,19 @@ void MainWindow::buildMenus()
                  index < std::ssize(toolsKeys) ? toolsKeys[index] : QKeySequence());
     }
     connect(toolsMenuItem[0], &QAction::triggered, this, &MainWindow::PreviewMessage);
+    tools->addSeparator();
+    QMenu *spelling = tools->addMenu(QStringLiteral("Spe&lling"));
+    spelling->setObjectName(QStringLiteral("mnuSpelling"));
+    FillLanguageMenu(spelling, *m_spelling);
+    menuItem(tools, toolsMenuItem, QStringLiteral("toolsMenuItem"),
+             QStringLiteral("&Keep forum passwords in the system keyring"))
+        ->setCheckable(true);
+
+    // Whether new replies found in the background are told on the desktop.
+    tools->addSeparator();
+    mnuNotifyReplies = tools->addAction(QStringLiteral("Notify me of new replies"));
+    mnuNotifyReplies->setObjectName(QStringLiteral("mnuNotifyReplies"));
+    mnuNotifyReplies->setCheckable(true);
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("mnuView"));
@@ -400,6 +445,9 @@ void MainWindow::buildMenus()
                                  QStringLiteral("&Replies"), QStringLiteral("&Templates")};
     for (const QString &caption : viewItems)
         menuItem(view, viewMenuItem, QStringLiteral("viewMenuItem"), caption);
+    menuItem(view, viewMenuItem, QStringLiteral("viewMenuItem"),
+             QStringLiteral("Threads &Not Checked"))
+        ->setEnabled(false);
     connect(viewMenuItem[1], &QAction::triggered, this, [this] { showPostsList(1); });
     connect(viewMenuItem[2], &QAction::triggered, this, [this] { showPostsList(2); });
 
@@ -448,6 +496,14 @@ bool MainWindow::LoadMainWindow()
     if (unreadable) {
         reportDataFileError(*unreadable, QStringLiteral("read"));
         return false;
+    }
+    // Without their titles the threads show by their addresses; the program goes on.
+    if (const std::optional<Failure> titles = m_watcher->LoadTitles())
+        reportDataFileError(*titles, QStringLiteral("read"));
+    if (m_context.settings->value(SettingsSection, PasswordsInKeyringKey, QString()) ==
+        QLatin1String("1")) {
+        toolsMenuItem[8]->setChecked(true);
+        m_forums->startWithPasswordsInKeyring();
     }
 
     LoadTemplates(m_templates, *m_context.settings);
@@ -547,6 +603,8 @@ void MainWindow::handleTabStrip1Click()
     cmdAdd->setVisible(showAll);
     cmdDel->setVisible(showAll);
     cmdReplies->setVisible(!showAll);
+    chkSchedule->setVisible(showAll);
+    cmbSchedule->setVisible(showAll);
     lstPosts->setVisible(showAll);
     lstNew->setVisible(!showAll);
 }
@@ -631,8 +689,15 @@ void MainWindow::connectWatcher()
     }
     connect(m_watcher, &ReplyWatcher::postOpened, WebBrowser1, &BrowserComponent::Navigate);
     connect(m_watcher, &ReplyWatcher::panelTextChanged, StatusBar1, &StatusPanels::setPanelText);
-    connect(cmdAdd, &QPushButton::clicked, this,
-            [this] { m_watcher->WatchCurrentPage(WebBrowser1->LocationURL()); });
+    connect(cmdAdd, &QPushButton::clicked, this, [this] {
+        m_watcher->WatchCurrentPage(WebBrowser1->LocationURL(), WebBrowser1->LocationName());
+    });
+    // A watched thread takes the title its page shows whenever it is opened.
+    const auto recordTitle = [this] {
+        m_watcher->RecordTitle(WebBrowser1->LocationURL(), WebBrowser1->LocationName());
+    };
+    connect(WebBrowser1, &BrowserComponent::DownloadComplete, m_watcher, recordTitle);
+    connect(WebBrowser1, &BrowserComponent::TitleChange, m_watcher, recordTitle);
     connect(cmdDel, &QPushButton::clicked, this, [this] {
         const QModelIndexList selected = lstPosts->selectionModel()->selectedIndexes();
         m_watcher->RemoveWatch(selected.isEmpty() ? -1 : selected.first().row());
@@ -643,6 +708,49 @@ void MainWindow::connectWatcher()
         TabStrip2->setSelectedIndex(2);
         TabStrip1->setSelectedIndex(2);
         m_watcher->StartReplyCheck();
+    });
+    connectScheduledChecks();
+}
+
+// The schedule and the notices live in the watcher's folder; the window shows their switches,
+// and a notice's click brings it to the front on the new replies.
+void MainWindow::connectScheduledChecks()
+{
+    m_watchClock = std::make_unique<SystemWatchClock>();
+    m_schedule = new CheckSchedule(*m_watcher, *m_context.settings, *m_watchClock, this);
+    chkSchedule->setChecked(m_schedule->isOn());
+    cmbSchedule->setCurrentIndex(
+        static_cast<int>(CheckSchedule::IntervalChoices.indexOf(m_schedule->intervalMinutes())));
+    connect(chkSchedule, &QCheckBox::toggled, m_schedule, &CheckSchedule::setOn);
+    connect(cmbSchedule, &QComboBox::currentIndexChanged, m_schedule, [this](int index) {
+        m_schedule->setIntervalMinutes(cmbSchedule->itemData(index).toInt());
+    });
+    // The threads the last run could not check: a click on the status panel that counts them,
+    // or View > Threads Not Checked.
+    connect(StatusBar1, &StatusPanels::panelClicked, m_watcher, [this](int panel) {
+        if (panel == 1)
+            m_watcher->ShowNotChecked();
+    });
+    connect(viewMenuItem[4], &QAction::triggered, m_watcher, &ReplyWatcher::ShowNotChecked);
+    connect(m_watcher, &ReplyWatcher::replyCheckFinished, viewMenuItem[4],
+            [this](ReplyWatcher::RunKind, int, int notChecked) {
+                viewMenuItem[4]->setEnabled(notChecked > 0);
+                StatusBar1->panel(1)->setToolTip(
+                    notChecked > 0 ? QStringLiteral("Click to see the threads not checked")
+                                   : QString());
+            });
+
+    m_replyNotices = new ReplyNotices(
+        *m_watcher, *m_context.settings, [this] { return isActiveWindow(); }, this);
+    mnuNotifyReplies->setChecked(m_replyNotices->isOn());
+    connect(mnuNotifyReplies, &QAction::toggled, m_replyNotices, &ReplyNotices::setOn);
+    m_notifier = new DesktopNotifier({m_context.brand.ProductName, QStringLiteral(KELVADIN_APP_ID),
+                                      QStringLiteral(KELVADIN_APP_ID)},
+                                     QDBusConnection::sessionBus(), this);
+    connect(m_replyNotices, &ReplyNotices::noticeReady, m_notifier, &DesktopNotifier::notify);
+    connect(m_notifier, &DesktopNotifier::activated, this, [this] {
+        ShowInFront(this);
+        showPostsList(2);
     });
 }
 
@@ -686,7 +794,10 @@ void MainWindow::connectBrowserPane()
             [this](const QString &text) { StatusBar1->setPanelText(2, text); });
 
     connect(m_browserPane, &MainBrowserPane::watchRequested, m_watcher,
-            &ReplyWatcher::WatchCurrentPage);
+            [this](const QString &address) {
+                m_watcher->WatchCurrentPage(address);
+                m_watcher->RecordTitle(WebBrowser1->LocationURL(), WebBrowser1->LocationName());
+            });
     // An opened watched post is measured again once it shows.
     connect(m_watcher, &ReplyWatcher::postOpened, m_browserPane,
             &MainBrowserPane::armForWatchedPost);
@@ -826,6 +937,28 @@ void MainWindow::connectForums()
     };
     connect(txtUsername, &QLineEdit::textEdited, this, storeLogin);
     connect(txtPassword, &QLineEdit::textEdited, this, storeLogin);
+}
+
+// Tools > Keep forum passwords in the system keyring moves them; the forum list says where they
+// are afterwards, which the menu shows and the settings keep. While they move the forums page
+// takes no changes, and a password still being read cannot be pasted.
+void MainWindow::connectKeyring()
+{
+    QAction *inKeyring = toolsMenuItem[8];
+    connect(inKeyring, &QAction::triggered, m_forums, &ForumList::setPasswordsInKeyring);
+    connect(m_forums, &ForumList::passwordsInKeyringChanged, this, [this, inKeyring](bool on) {
+        inKeyring->setChecked(on);
+        m_context.settings->setValue(SettingsSection, PasswordsInKeyringKey,
+                                     on ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    connect(m_forums, &ForumList::busyChanged, this, [this, inKeyring](bool busy) {
+        Frame4->setEnabled(!busy);
+        inKeyring->setEnabled(!busy);
+    });
+    connect(m_forums, &ForumList::passwordPending, this, [this](bool pending) {
+        cmdPaste[2]->setEnabled(!pending);
+        toolsMenuItem[7]->setEnabled(!pending);
+    });
 }
 
 // The layout reads the window's outer size, which includes the frame the window manager adds.

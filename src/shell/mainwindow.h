@@ -5,6 +5,7 @@
 #include "common/brandinfo.h"
 #include "common/textfile.h"
 #include "formatting/markuptemplate.h"
+#include "spelling/dictionaries.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -39,9 +40,15 @@ class QWebEngineProfile;
 struct SavedMessage;
 class SavedMessagesWindow;
 class ReplyWatcher;
+class CheckSchedule;
+class DesktopNotifier;
+class ReplyNotices;
+class WatchClock;
 class SaveFileDialog;
 class SettingsStore;
 class SkinLabelArray;
+class SpellChecker;
+class SystemKeyring;
 class StatusPanels;
 class TabStrip;
 class TemplateEditor;
@@ -59,6 +66,8 @@ struct MainWindowContext
     // Decides when the program ends; the main window tells it of its own and its separate
     // browser window's closing.
     ProgramLife *life;
+    // Where the spelling dictionaries are installed.
+    QString dictionaryFolder = SystemDictionaryFolder;
 };
 
 // Form1: the editor, the forum and watched-post lists, the browser pane, menus and status bar.
@@ -116,6 +125,7 @@ private:
     // Whether the program may end although a download is still running: the user is asked.
     bool mayEndDownloads();
     void connectForums();
+    void connectKeyring();
     void newMessage();
     void handleTabStrip2Click();
     void handleTabStrip1Click();
@@ -130,6 +140,7 @@ private:
     void openTemplateEditor();
     void openWebsiteWindow();
     void connectWatcher();
+    void connectScheduledChecks();
     void connectBrowserPane();
     void connectAppearance();
     void applyAppearance();
@@ -140,8 +151,17 @@ private:
     EditorState *m_editorState = nullptr;
     // The forums and their logins, shown on the "Your Forums" page.
     ForumList *m_forums;
+    // Where the forum passwords are kept while the user asks for the keyring.
+    std::unique_ptr<SystemKeyring> m_keyring;
+    // The spelling check of the message box.
+    SpellChecker *m_spelling = nullptr;
     // The watched posts, shown on the "Your Posts" page.
     ReplyWatcher *m_watcher;
+    // Scheduled checks and the desktop notices of new replies.
+    std::unique_ptr<WatchClock> m_watchClock;
+    CheckSchedule *m_schedule = nullptr;
+    ReplyNotices *m_replyNotices = nullptr;
+    DesktopNotifier *m_notifier = nullptr;
     MessagesFile *m_messages = nullptr;
     // Form3 and frmCustom while they are loaded; the main window owns them.
     QPointer<SavedMessagesWindow> m_savedMessagesWindow;
@@ -189,6 +209,8 @@ private:
     QPushButton *cmdReplies = nullptr;
     QListView *lstPosts = nullptr;
     QListView *lstNew = nullptr;
+    QCheckBox *chkSchedule = nullptr;
+    QComboBox *cmbSchedule = nullptr;
 
     QLabel *Label5 = nullptr;
     QLineEdit *Text5 = nullptr;
@@ -205,6 +227,7 @@ private:
     QList<QAction *> viewMenuItem;
     QList<QAction *> aboutMenuItem;
     QList<QAction *> mnuAboutItem;
+    QAction *mnuNotifyReplies = nullptr;
 
     // Skinned-label arrays whose templates sit on the window, in Frame1 and in Frame2.
     std::unique_ptr<SkinLabelArray> SkinLabel1;

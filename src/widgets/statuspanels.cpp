@@ -43,6 +43,7 @@ void StatusPanels::addPanel()
     panel->setObjectName(QStringLiteral("Panel(%1)").arg(m_panels.size() + 1));
     m_panels.append(panel);
     addWidget(panel);
+    panel->installEventFilter(this);
 }
 
 QLabel *StatusPanels::panel(int panel) const
@@ -68,6 +69,16 @@ bool StatusPanels::event(QEvent *event)
     if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)
         fillLastPanel();
     return handled;
+}
+
+bool StatusPanels::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const qsizetype index = m_panels.indexOf(watched);
+        if (index >= 0)
+            Q_EMIT panelClicked(static_cast<int>(index) + 1);
+    }
+    return QStatusBar::eventFilter(watched, event);
 }
 
 void StatusPanels::fillLastPanel()

@@ -22,8 +22,13 @@ public:
     void setPanelText(int panel, const QString &text);
     void setPanelWidth(int panel, int pixels);
 
+Q_SIGNALS:
+    // A click on the panel, numbered from 1.
+    void panelClicked(int panel);
+
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fillLastPanel();

@@ -45,8 +45,13 @@ public:
     }
     QStringList rows(const QString &listName) const
     {
-        if (auto *view = control<QListView>(listName))
-            return static_cast<QStringListModel *>(view->model())->stringList();
+        // A list shown by titles gives its rows, the addresses, in the edit role.
+        if (auto *view = control<QListView>(listName)) {
+            QStringList rows;
+            for (int row = 0; row < view->model()->rowCount(); ++row)
+                rows.append(view->model()->index(row, 0).data(Qt::EditRole).toString());
+            return rows;
+        }
         return control<QStringListModel>(listName)->stringList();
     }
     QAction *menuItem(const QString &name) const { return control<QAction>(name); }

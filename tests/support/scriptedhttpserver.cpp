@@ -19,7 +19,10 @@ QByteArray ScriptedHttpServer::response(const QList<QByteArray> &headerLines,
     return bytes + "\r\n" + body;
 }
 
-ScriptedHttpServer::ScriptedHttpServer(QObject *parent) : QObject(parent) {}
+ScriptedHttpServer::ScriptedHttpServer(QObject *parent) : QObject(parent)
+{
+    m_clock.start();
+}
 
 ScriptedHttpServer::~ScriptedHttpServer()
 {
@@ -28,12 +31,13 @@ ScriptedHttpServer::~ScriptedHttpServer()
     m_server.reset();
 }
 
-bool ScriptedHttpServer::listen()
+bool ScriptedHttpServer::listen(const QHostAddress &address)
 {
     m_server = std::make_unique<QTcpServer>();
+    m_address = address;
     connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this,
             &ScriptedHttpServer::handleConnections);
-    return m_server->listen(QHostAddress::LocalHost);
+    return m_server->listen(address);
 }
 
 bool ScriptedHttpServer::listenTls(const QString &certificatePath, const QString &keyPath)
@@ -63,8 +67,8 @@ quint16 ScriptedHttpServer::port() const
 
 QString ScriptedHttpServer::url(const QByteArray &path) const
 {
-    return QStringLiteral("%1://127.0.0.1:%2%3")
-        .arg(m_secure ? QStringLiteral("https") : QStringLiteral("http"))
+    return QStringLiteral("%1://%2:%3%4")
+        .arg(m_secure ? QStringLiteral("https") : QStringLiteral("http"), m_address.toString())
         .arg(port())
         .arg(QString::fromLatin1(path));
 }
@@ -105,6 +109,7 @@ void ScriptedHttpServer::handleReadyRead(QTcpSocket *socket)
     const QByteArray request = received->left(headerEnd + 4);
     m_received.erase(received);
     m_requests.append(request);
+    m_requestTimes.append(m_clock.elapsed());
 
     const QList<QByteArray> requestLine = request.left(request.indexOf("\r\n")).split(' ');
     const QByteArray target = requestLine.value(1);

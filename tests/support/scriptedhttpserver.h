@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -38,8 +40,9 @@ public:
     explicit ScriptedHttpServer(QObject *parent = nullptr);
     ~ScriptedHttpServer() override;
 
-    // Listens on a free port, for plain HTTP or, given a certificate and key, for TLS.
-    bool listen();
+    // Listens on a free port, for plain HTTP or, given a certificate and key, for TLS. Plain
+    // HTTP may listen on another loopback address, which makes another host.
+    bool listen(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost));
     bool listenTls(const QString &certificatePath, const QString &keyPath);
     quint16 port() const;
     // The address of the path on this server, with the port written in it.
@@ -54,6 +57,8 @@ public:
 
     // Each request as received, up to and including its blank line.
     const QList<QByteArray> &requests() const { return m_requests; }
+    // When each request had come whole, in milliseconds since the server was made.
+    const QList<qint64> &requestTimes() const { return m_requestTimes; }
     // Connections that have ended, from either side.
     int closedConnections() const { return m_closedConnections; }
 
@@ -79,6 +84,9 @@ private:
     QHash<QByteArray, Script> m_scripts;
     QHash<QTcpSocket *, QByteArray> m_received;
     QList<QByteArray> m_requests;
+    QList<qint64> m_requestTimes;
+    QElapsedTimer m_clock;
+    QHostAddress m_address = QHostAddress(QHostAddress::LocalHost);
     int m_closedConnections = 0;
     std::shared_ptr<Playing> m_stepped;
 };
