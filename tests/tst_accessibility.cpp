@@ -3,7 +3,7 @@
 #include "browser/browserprofile.h"
 #include "shell/mainwindow.h"
 #include "support/mainwindowfixture.h"
-#include "support/tempappfolder.h"
+#include "support/webenginetestmain.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -207,14 +207,5 @@ void TestAccessibility::everyControlHasItsOwnName()
     QVERIFY2(check.problems.isEmpty(), qPrintable(check.problems.join(QLatin1Char('\n'))));
 }
 
-int main(int argc, char *argv[])
-{
-    const TempAppFolder profileFolder;
-    QApplication app(argc, argv);
-    if (!profileFolder.isValid())
-        return 1;
-    TestAccessibility test(profileFolder.folder());
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KELVADIN_WEBENGINE_TEST_MAIN(TestAccessibility)
 #include "tst_accessibility.moc"

@@ -8,6 +8,7 @@
 #include "support/localhttpserver.h"
 #include "support/recordingprompts.h"
 #include "support/tempappfolder.h"
+#include "support/webenginetestmain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -378,14 +379,5 @@ void TestAutoInsert::unwritableScratchFileShowsError()
     QCOMPARE(m_pane->AutoWatchCountdown(), 0);
 }
 
-int main(int argc, char *argv[])
-{
-    const TempAppFolder profileFolder;
-    QApplication app(argc, argv);
-    if (!profileFolder.isValid())
-        return 1;
-    TestAutoInsert test(profileFolder.folder());
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KELVADIN_WEBENGINE_TEST_MAIN(TestAutoInsert)
 #include "tst_autoinsert.moc"

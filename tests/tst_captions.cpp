@@ -1,6 +1,7 @@
 #include "appearance/skin.h"
 #include "browser/browserprofile.h"
 #include "support/mainwindowfixture.h"
+#include "support/programschemes.h"
 #include "support/tempappfolder.h"
 
 #include <QAction>

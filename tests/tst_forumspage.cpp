@@ -2,6 +2,7 @@
 #include "browser/browserprofile.h"
 #include "support/localhttpserver.h"
 #include "support/mainwindowfixture.h"
+#include "support/webenginetestmain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -279,17 +280,5 @@ void TestForumsPage::burstOfKeystrokesWithUnwritableFileShowsOneErrorBox()
     QCOMPARE(page.logins(), QStringList{"anns|pasecret"});
 }
 
-int main(int argc, char *argv[])
-{
-    // The profile's folder outlives the application: the engine finishes writing a profile's
-    // files only when it shuts down with the application.
-    const TempAppFolder profileFolder;
-    RegisterProgramSchemes();
-    QApplication app(argc, argv);
-    if (!profileFolder.isValid())
-        return 1;
-    TestForumsPage test(profileFolder.folder());
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KELVADIN_WEBENGINE_TEST_MAIN(TestForumsPage)
 #include "tst_forumspage.moc"

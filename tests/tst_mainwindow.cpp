@@ -11,7 +11,7 @@
 #include "support/localhttpserver.h"
 #include "support/mainwindowfixture.h"
 #include "support/recordingprompts.h"
-#include "support/tempappfolder.h"
+#include "support/webenginetestmain.h"
 #include "watcher/replywatcher.h"
 #include "widgets/longtextbox.h"
 #include "widgets/messageboxprompts.h"
@@ -876,17 +876,5 @@ void TestMainWindow::scheduledRunListsFailuresOneClickAway()
     QCOMPARE(f.prompts.calls().size(), 2);
 }
 
-int main(int argc, char *argv[])
-{
-    // The profile's folder outlives the application: the engine finishes writing a profile's
-    // files only when it shuts down with the application.
-    const TempAppFolder profileFolder;
-    RegisterProgramSchemes();
-    QApplication app(argc, argv);
-    if (!profileFolder.isValid())
-        return 1;
-    TestMainWindow test(profileFolder.folder());
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KELVADIN_WEBENGINE_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

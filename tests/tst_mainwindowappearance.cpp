@@ -8,7 +8,7 @@
 #include "shell/mainwindow.h"
 #include "shell/programlife.h"
 #include "support/mainwindowfixture.h"
-#include "support/tempappfolder.h"
+#include "support/webenginetestmain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -266,15 +266,5 @@ void TestMainWindowAppearance::closingWhileSeparateBrowserWindowIsOpen()
     QVERIFY(!m_skin->engine().isStarted());
 }
 
-int main(int argc, char *argv[])
-{
-    const TempAppFolder profileFolder;
-    RegisterProgramSchemes();
-    QApplication app(argc, argv);
-    if (!profileFolder.isValid())
-        return 1;
-    TestMainWindowAppearance test(profileFolder.folder());
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KELVADIN_WEBENGINE_TEST_MAIN(TestMainWindowAppearance)
 #include "tst_mainwindowappearance.moc"

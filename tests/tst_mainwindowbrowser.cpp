@@ -8,6 +8,7 @@
 #include "support/localhttpserver.h"
 #include "support/mainwindowfixture.h"
 #include "support/scriptedhttpserver.h"
+#include "support/webenginetestmain.h"
 #include "widgets/statuspanels.h"
 
 #include <QAction>
@@ -456,15 +457,5 @@ void TestMainWindowBrowser::exitWorksWhilePageDialogIsUp()
     QVERIFY(exitedWhileUp);
 }
 
-int main(int argc, char *argv[])
-{
-    const TempAppFolder profileFolder;
-    RegisterProgramSchemes();
-    QApplication app(argc, argv);
-    if (!profileFolder.isValid())
-        return 1;
-    TestMainWindowBrowser test(profileFolder.folder());
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KELVADIN_WEBENGINE_TEST_MAIN(TestMainWindowBrowser)
 #include "tst_mainwindowbrowser.moc"

@@ -1,5 +1,6 @@
 #include "browser/browserprofile.h"
 #include "support/mainwindowfixture.h"
+#include "support/webenginetestmain.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -87,16 +88,5 @@ void TestMainWindowKeyring::settingMovesPasswordsAndIsKeptForTheNextStart()
     QVERIFY(f.menuItem(KeyringItem)->isChecked());
 }
 
-int main(int argc, char *argv[])
-{
-    // The profile's folder outlives the application: the engine finishes writing a profile's
-    // files only when it shuts down with the application.
-    const TempAppFolder profileFolder;
-    RegisterProgramSchemes();
-    QApplication app(argc, argv);
-    if (!profileFolder.isValid())
-        return 1;
-    TestMainWindowKeyring test(profileFolder.folder());
-    return QTest::qExec(&test, argc, argv);
-}
+KELVADIN_WEBENGINE_TEST_MAIN(TestMainWindowKeyring)
 #include "tst_mainwindowkeyring.moc"

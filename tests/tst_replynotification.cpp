@@ -2,7 +2,7 @@
 #include "shell/tabstrip.h"
 #include "support/mainwindowfixture.h"
 #include "support/scriptedhttpserver.h"
-#include "support/tempappfolder.h"
+#include "support/webenginetestmain.h"
 #include "watcher/desktopnotifier.h"
 
 #include <QApplication>
@@ -309,15 +309,5 @@ void TestReplyNotification::windowInTheBackgroundIsNotified()
     QVERIFY(f.prompts.calls().isEmpty());
 }
 
-int main(int argc, char *argv[])
-{
-    const TempAppFolder profileFolder;
-    RegisterProgramSchemes();
-    QApplication app(argc, argv);
-    if (!profileFolder.isValid())
-        return 1;
-    TestReplyNotification test(profileFolder.folder());
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KELVADIN_WEBENGINE_TEST_MAIN(TestReplyNotification)
 #include "tst_replynotification.moc"

@@ -13,6 +13,7 @@
 #include "support/localhttpserver.h"
 #include "support/recordingprompts.h"
 #include "support/tempappfolder.h"
+#include "support/webenginetestmain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -560,14 +561,5 @@ void TestRichEditors::pasteReachesEditorAtCaret()
     QCOMPARE(sent.links, expected.links);
 }
 
-int main(int argc, char *argv[])
-{
-    const TempAppFolder profileFolder;
-    QApplication app(argc, argv);
-    if (!profileFolder.isValid())
-        return 1;
-    TestRichEditors test(profileFolder.folder());
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KELVADIN_WEBENGINE_TEST_MAIN(TestRichEditors)
 #include "tst_richeditors.moc"

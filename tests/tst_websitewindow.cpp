@@ -5,7 +5,7 @@
 #include "browser/websitewindow.h"
 #include "shell/programlife.h"
 #include "support/localhttpserver.h"
-#include "support/tempappfolder.h"
+#include "support/webenginetestmain.h"
 #include "widgets/statuspanels.h"
 #include "widgets/twips.h"
 
@@ -242,14 +242,5 @@ void TestWebsiteWindow::closingEndsTheProgramOnlyAfterTheMainWindowClosed()
     m_skin->engine().release();
 }
 
-int main(int argc, char *argv[])
-{
-    const TempAppFolder profileFolder;
-    QApplication app(argc, argv);
-    if (!profileFolder.isValid())
-        return 1;
-    TestWebsiteWindow test(profileFolder.folder());
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KELVADIN_WEBENGINE_TEST_MAIN(TestWebsiteWindow)
 #include "tst_websitewindow.moc"

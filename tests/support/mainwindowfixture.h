@@ -3,7 +3,6 @@
 #include "common/settingsstore.h"
 #include "shell/mainwindow.h"
 #include "shell/programlife.h"
-#include "support/programschemes.h"
 #include "support/recordingprompts.h"
 #include "support/tempappfolder.h"
 
