@@ -24,7 +24,6 @@ SpellChecker::SpellChecker(const QString &dictionaryFolder, const AppFolder &dat
     const Result<QStringList> words = ReadPersonalWords(dataFolder);
     if (words.ok())
         m_personalWords = words.value();
-    openDictionary();
 }
 
 SpellChecker::~SpellChecker() = default;
@@ -37,26 +36,35 @@ void SpellChecker::setLanguage(const QString &name)
     if (name == m_language)
         return;
     m_language = name;
-    openDictionary();
+    closeDictionary();
     Q_EMIT judgementChanged();
 }
 
-void SpellChecker::openDictionary()
+HunspellDictionary *SpellChecker::dictionary()
+{
+    if (m_dictionaryOpened)
+        return m_dictionary.get();
+    m_dictionaryOpened = true;
+    if (m_language.isEmpty() || m_language == SpellingOff)
+        return nullptr;
+    m_dictionary = HunspellDictionary::open(m_folder, m_language);
+    if (m_dictionary) {
+        for (const QString &word : std::as_const(m_personalWords))
+            m_dictionary->addWord(word);
+    }
+    return m_dictionary.get();
+}
+
+void SpellChecker::closeDictionary()
 {
     m_known.clear();
     m_dictionary.reset();
-    if (m_language.isEmpty() || m_language == SpellingOff)
-        return;
-    m_dictionary = HunspellDictionary::open(m_folder, m_language);
-    if (!m_dictionary)
-        return;
-    for (const QString &word : std::as_const(m_personalWords))
-        m_dictionary->addWord(word);
+    m_dictionaryOpened = false;
 }
 
 bool SpellChecker::isMisspelled(const QString &word)
 {
-    if (!m_dictionary || m_ignored.contains(word))
+    if (!dictionary() || m_ignored.contains(word))
         return false;
     const auto known = m_known.constFind(word);
     if (known != m_known.cend())
@@ -68,7 +76,7 @@ bool SpellChecker::isMisspelled(const QString &word)
 
 QStringList SpellChecker::suggestions(const QString &word)
 {
-    return m_dictionary ? m_dictionary->suggestions(word, MostSuggestions) : QStringList();
+    return dictionary() ? dictionary()->suggestions(word, MostSuggestions) : QStringList();
 }
 
 void SpellChecker::addToPersonalWords(const QString &word)

@@ -37,7 +37,7 @@ public:
     QString language() const { return m_language; }
     // Checks with the named dictionary, or with none for "off", and stores the choice.
     void setLanguage(const QString &name);
-    bool isChecking() const { return m_dictionary != nullptr; }
+    bool isChecking() { return dictionary() != nullptr; }
 
     // Whether a word the check looks at is unknown to the dictionary and to the user's words.
     bool isMisspelled(const QString &word);
@@ -52,7 +52,12 @@ Q_SIGNALS:
     void judgementChanged();
 
 private:
-    void openDictionary();
+    // The chosen dictionary, opened when first asked for: opening one takes tens of
+    // milliseconds, which the program's start-up need not wait for. Null when checking is off
+    // or the dictionary cannot be opened.
+    HunspellDictionary *dictionary();
+    // Drops the open dictionary; the next question opens the chosen one.
+    void closeDictionary();
 
     QString m_folder;
     AppFolder m_dataFolder;
@@ -62,6 +67,7 @@ private:
     QStringList m_installed;
     QString m_language;
     std::unique_ptr<HunspellDictionary> m_dictionary;
+    bool m_dictionaryOpened = false;
     QStringList m_personalWords;
     QSet<QString> m_ignored;
     // What the dictionary said of each word asked about, as a line is checked on every keystroke.
