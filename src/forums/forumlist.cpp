@@ -142,7 +142,7 @@ void ForumList::StoreLogin(const QString &userName, const QString &password)
         return;
     const QModelIndex index = m_logins.index(m_loginRow);
     const QString stored = index.data().toString();
-    const QString login = CleanUserName(userName) + QLatin1Char('|') + CleanPassword(password);
+    const QString login = LoginRecord(CleanUserName(userName), CleanPassword(password));
     if (stored == login)
         return;
     if (m_inKeyring && LoginPassword(stored).isEmpty()) {
@@ -162,7 +162,7 @@ void ForumList::storeInKeyring(int row, const QString &oldUserName, const QStrin
     const QString userName = LoginUserName(login);
     // Typing the password changes only the keyring's entry, not the file.
     if (oldUserName != userName) {
-        m_logins.setData(m_logins.index(row), QString(userName + u'|'));
+        m_logins.setData(m_logins.index(row), LoginRecord(userName, QString()));
         SaveForums();
     }
     m_keyring->writePassword(
@@ -172,7 +172,8 @@ void ForumList::storeInKeyring(int row, const QString &oldUserName, const QStrin
             if (reply.ok())
                 return;
             const int row = static_cast<int>(m_urls.stringList().indexOf(address));
-            if (row >= 0 && m_logins.index(row).data().toString() == LoginUserName(login) + u'|') {
+            if (row >= 0 && m_logins.index(row).data().toString() ==
+                                LoginRecord(LoginUserName(login), QString())) {
                 m_logins.setData(m_logins.index(row), login);
                 SaveForums();
             }

@@ -46,3 +46,18 @@ QString CleanPassword(const QString &text)
 {
     return without(text, QStringLiteral("\r\n"));
 }
+
+QString LoginRecord(const QString &userName, const QString &password)
+{
+    return userName + QLatin1Char('|') + password;
+}
+
+QString LoginUserName(const QString &login)
+{
+    return login.section(QLatin1Char('|'), 0, 0);
+}
+
+QString LoginPassword(const QString &login)
+{
+    return login.section(QLatin1Char('|'), 1);
+}

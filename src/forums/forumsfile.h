@@ -21,3 +21,9 @@ Result<TextEncoding> WriteForumsFile(const QString &path, const QStringList &url
 // either, and no "|" in the user name (the password takes the rest of the line).
 QString CleanUserName(const QString &text);
 QString CleanPassword(const QString &text);
+
+// A login record "UserName|Password", and its two fields; the password takes the rest of the
+// line.
+QString LoginRecord(const QString &userName, const QString &password);
+QString LoginUserName(const QString &login);
+QString LoginPassword(const QString &login);

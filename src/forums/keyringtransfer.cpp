@@ -1,5 +1,7 @@
 #include "keyringtransfer.h"
 
+#include "forums/forumsfile.h"
+
 #include <memory>
 
 namespace {
@@ -43,8 +45,8 @@ void writeRow(const std::shared_ptr<Run> &run, int row)
                                run->context, [run, row](const KeyringReply &reply) {
                                    if (!carriedOut(run, reply))
                                        return;
-                                   run->transfer.logins[row] =
-                                       LoginUserName(run->transfer.logins.at(row)) + u'|';
+                                   run->transfer.logins[row] = LoginRecord(
+                                       LoginUserName(run->transfer.logins.at(row)), QString());
                                    run->transfer.movedRows.append(row);
                                    step(run, writeRow);
                                });
@@ -58,7 +60,7 @@ void readRow(const std::shared_ptr<Run> &run, int row)
                                       return;
                                   if (reply.ok()) {
                                       QString &login = run->transfer.logins[row];
-                                      login = LoginUserName(login) + u'|' + reply.password;
+                                      login = LoginRecord(LoginUserName(login), reply.password);
                                       run->transfer.movedRows.append(row);
                                   }
                                   step(run, readRow);
@@ -98,16 +100,6 @@ QList<int> rowsWhere(const QStringList &logins, bool withPassword)
 // The entry the read-out writes to learn whether the keyring takes writes; removed again.
 const QString CheckAddress = QStringLiteral("keyring check");
 } // namespace
-
-QString LoginUserName(const QString &login)
-{
-    return login.section(QLatin1Char('|'), 0, 0);
-}
-
-QString LoginPassword(const QString &login)
-{
-    return login.section(QLatin1Char('|'), 1);
-}
 
 void WritePasswordsToKeyring(PasswordKeyring &keyring, const QStringList &urls,
                              const QStringList &logins, QObject *context, KeyringTransferDone done)

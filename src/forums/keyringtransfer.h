@@ -21,10 +21,6 @@ struct KeyringTransfer
 
 using KeyringTransferDone = std::function<void(const KeyringTransfer &transfer)>;
 
-// The user name and the password of a login record; the password takes the rest of the line.
-QString LoginUserName(const QString &login);
-QString LoginPassword(const QString &login);
-
 // Writes every password the records hold into the keyring, one request after the other, and
 // stops at the first the keyring refuses, so a locked keyring asks the user once. The logins
 // given back have those passwords emptied, each record otherwise as it was.
