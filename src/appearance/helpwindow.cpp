@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString SettingsSection = QStringLiteral("Settings");
 const QString ShowHelpKey = QStringLiteral("showHelp");
 // The help file is read whole; a larger file is not a help file.
 constexpr qint64 MaxHelpFileBytes = 64 * 1024 * 1024;
@@ -75,14 +74,15 @@ bool HelpWindow::LoadHelp(const QString &helpFilePath)
 
 void HelpWindow::handleCheck1Click()
 {
-    m_settings->setValue(SettingsSection, ShowHelpKey,
+    m_settings->setValue(SettingsStore::SettingsSection, ShowHelpKey,
                          Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     m_settings->sync();
 }
 
 bool HelpWindow::showsAtStartUp(const SettingsStore &settings)
 {
-    return settings.value(SettingsSection, ShowHelpKey, QStringLiteral("1")) == QLatin1String("1");
+    return settings.value(SettingsStore::SettingsSection, ShowHelpKey, QStringLiteral("1")) ==
+           QLatin1String("1");
 }
 
 bool HelpWindow::isOpenableLink(const QUrl &url)

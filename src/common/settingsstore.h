@@ -18,6 +18,9 @@ class SettingsStore final : public QObject
     Q_OBJECT
 
 public:
+    // The section of the program's own switches (help at start, the keyring, spelling, checks).
+    static inline const QString SettingsSection = QStringLiteral("Settings");
+
     // With no path the user's settings file of the product is used; tests pass a temporary file.
     explicit SettingsStore(const QString &filePath = {}, QObject *parent = nullptr);
 

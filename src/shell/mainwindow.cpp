@@ -68,7 +68,6 @@
 #include <QWebEngineProfile>
 
 namespace {
-const QString SettingsSection = QStringLiteral("Settings");
 const QString WindowGeometryKey = QStringLiteral("windowGeometry");
 const QString PasswordsInKeyringKey = QStringLiteral("passwordsInKeyring");
 const QString ShowAllCaption = QStringLiteral("Show All");
@@ -500,8 +499,8 @@ bool MainWindow::LoadMainWindow()
     // Without their titles the threads show by their addresses; the program goes on.
     if (const std::optional<Failure> titles = m_watcher->LoadTitles())
         reportDataFileError(*titles, QStringLiteral("read"));
-    if (m_context.settings->value(SettingsSection, PasswordsInKeyringKey, QString()) ==
-        QLatin1String("1")) {
+    if (m_context.settings->value(SettingsStore::SettingsSection, PasswordsInKeyringKey,
+                                  QString()) == QLatin1String("1")) {
         toolsMenuItem[8]->setChecked(true);
         m_forums->startWithPasswordsInKeyring();
     }
@@ -536,7 +535,8 @@ void MainWindow::restoreEditor()
 void MainWindow::restoreWindowGeometry()
 {
     const QByteArray geometry = QByteArray::fromBase64(
-        m_context.settings->value(SettingsSection, WindowGeometryKey, QString()).toLatin1());
+        m_context.settings->value(SettingsStore::SettingsSection, WindowGeometryKey, QString())
+            .toLatin1());
     // The first time the window opens in the middle of the screen, where the windows opened
     // over it find it, rather than wherever the window manager puts it later.
     if (geometry.isEmpty() || !restoreGeometry(geometry))
@@ -902,7 +902,7 @@ void MainWindow::UnloadMainWindow()
     m_forums->SaveForums(ForumList::FailureReport::Always);
     m_watcher->SaveSizes();
     m_editorState->storeAtShutdown(cmbConvert->currentIndex(), cmbConvert->currentText());
-    m_context.settings->setValue(SettingsSection, WindowGeometryKey,
+    m_context.settings->setValue(SettingsStore::SettingsSection, WindowGeometryKey,
                                  QString::fromLatin1(saveGeometry().toBase64()));
     m_context.settings->sync();
 }
@@ -948,7 +948,7 @@ void MainWindow::connectKeyring()
     connect(inKeyring, &QAction::triggered, m_forums, &ForumList::setPasswordsInKeyring);
     connect(m_forums, &ForumList::passwordsInKeyringChanged, this, [this, inKeyring](bool on) {
         inKeyring->setChecked(on);
-        m_context.settings->setValue(SettingsSection, PasswordsInKeyringKey,
+        m_context.settings->setValue(SettingsStore::SettingsSection, PasswordsInKeyringKey,
                                      on ? QStringLiteral("1") : QStringLiteral("0"));
     });
     connect(m_forums, &ForumList::busyChanged, this, [this, inKeyring](bool busy) {

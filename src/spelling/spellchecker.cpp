@@ -7,7 +7,6 @@
 #include "spelling/personalwords.h"
 
 namespace {
-const QString SettingsSection = QStringLiteral("Settings");
 const QString LanguageKey = QStringLiteral("spellingLanguage");
 } // namespace
 
@@ -18,8 +17,8 @@ SpellChecker::SpellChecker(const QString &dictionaryFolder, const AppFolder &dat
       m_prompts(prompts), m_promptTitle(promptTitle),
       m_installed(InstalledDictionaries(dictionaryFolder))
 {
-    m_language =
-        ChosenDictionary(m_installed, settings.value(SettingsSection, LanguageKey, {}), localeName);
+    m_language = ChosenDictionary(
+        m_installed, settings.value(SettingsStore::SettingsSection, LanguageKey, {}), localeName);
     // An unreadable list checks without the user's words; adding one tells what is wrong.
     const Result<QStringList> words = ReadPersonalWords(dataFolder);
     if (words.ok())
@@ -32,7 +31,7 @@ void SpellChecker::setLanguage(const QString &name)
 {
     if (name != SpellingOff && !m_installed.contains(name))
         return;
-    m_settings.setValue(SettingsSection, LanguageKey, name);
+    m_settings.setValue(SettingsStore::SettingsSection, LanguageKey, name);
     if (name == m_language)
         return;
     m_language = name;

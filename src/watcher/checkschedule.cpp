@@ -5,7 +5,6 @@
 #include "watcher/watchclock.h"
 
 namespace {
-const QString SettingsSection = QStringLiteral("Settings");
 const QString ScheduleKey = QStringLiteral("checkSchedule");
 const QString IntervalKey = QStringLiteral("checkInterval");
 } // namespace
@@ -19,10 +18,12 @@ CheckSchedule::CheckSchedule(ReplyWatcher &watcher, SettingsStore &settings, Wat
     connect(&watcher, &ReplyWatcher::replyCheckStarted, this, &CheckSchedule::handleRunStarted);
     connect(&watcher, &ReplyWatcher::replyCheckFinished, this, &CheckSchedule::handleRunFinished);
 
-    const int stored = settings.value(SettingsSection, IntervalKey, QString()).toInt();
+    const int stored =
+        settings.value(SettingsStore::SettingsSection, IntervalKey, QString()).toInt();
     if (IntervalChoices.contains(stored))
         m_intervalMinutes = stored;
-    m_on = settings.value(SettingsSection, ScheduleKey, QStringLiteral("0")) == QLatin1String("1");
+    m_on = settings.value(SettingsStore::SettingsSection, ScheduleKey, QStringLiteral("0")) ==
+           QLatin1String("1");
     m_countedFrom = m_clock.now();
     arm();
 }
@@ -89,7 +90,8 @@ void CheckSchedule::arm()
 
 void CheckSchedule::store()
 {
-    m_settings.setValue(SettingsSection, ScheduleKey,
+    m_settings.setValue(SettingsStore::SettingsSection, ScheduleKey,
                         m_on ? QStringLiteral("1") : QStringLiteral("0"));
-    m_settings.setValue(SettingsSection, IntervalKey, QString::number(m_intervalMinutes));
+    m_settings.setValue(SettingsStore::SettingsSection, IntervalKey,
+                        QString::number(m_intervalMinutes));
 }

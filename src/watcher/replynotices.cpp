@@ -7,7 +7,6 @@
 #include <QStringListModel>
 
 namespace {
-const QString SettingsSection = QStringLiteral("Settings");
 const QString NotifyKey = QStringLiteral("notifyNewReplies");
 } // namespace
 
@@ -15,7 +14,8 @@ ReplyNotices::ReplyNotices(ReplyWatcher &watcher, SettingsStore &settings,
                            std::function<bool()> windowIsActive, QObject *parent)
     : QObject(parent), m_watcher(watcher), m_settings(settings),
       m_windowIsActive(std::move(windowIsActive)),
-      m_on(settings.value(SettingsSection, NotifyKey, QStringLiteral("1")) != QLatin1String("0"))
+      m_on(settings.value(SettingsStore::SettingsSection, NotifyKey, QStringLiteral("1")) !=
+           QLatin1String("0"))
 {
     connect(&watcher, &ReplyWatcher::replyCheckFinished, this,
             [this](ReplyWatcher::RunKind, int found, int) { handleRunFinished(found); });
@@ -24,7 +24,8 @@ ReplyNotices::ReplyNotices(ReplyWatcher &watcher, SettingsStore &settings,
 void ReplyNotices::setOn(bool on)
 {
     m_on = on;
-    m_settings.setValue(SettingsSection, NotifyKey, on ? QStringLiteral("1") : QStringLiteral("0"));
+    m_settings.setValue(SettingsStore::SettingsSection, NotifyKey,
+                        on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void ReplyNotices::handleRunFinished(int found)
